@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// One text file read or written record by record. A record ends at CR LF, a lone
+// CR or a lone LF, and has no length limit; records are written with the chosen
+// line ending (CR LF unless set otherwise). Writing appends to the file.
+// Failures throw core::Run_Error naming the file and the system's reason.
+class Filing {
+public:
+    Filing() = default;
+    ~Filing();
+    Filing(const Filing&) = delete;
+    Filing& operator=(const Filing&) = delete;
+
+    const std::string& FileName() const { return file_name_; }
+    void FileName(const std::string& path) { file_name_ = path; }
+
+    // Both are ignored while the object is open.
+    void OpenForRead();
+    void OpenForWrite();
+    void CloseFile();
+    bool Is_Open() const { return fd_ >= 0; }
+
+    bool EndOfFile();
+    void ReadRecord(std::string& record_text);
+    std::size_t RecordLength() const { return record_length_; }
+    std::int64_t LengthOfFile() const;
+    // The line ending of the first record read that had one; empty before that.
+    const std::string& Line_Ending_Found() const { return line_ending_found_; }
+
+    void Set_Line_Ending(std::string_view line_ending) { line_ending_ = line_ending; }
+    const std::string& Line_Ending() const { return line_ending_; }
+    void WriteRecord(std::string_view record_text);
+    void Write_Bytes(std::string_view bytes);
+    // Writes out what is buffered and asks the system to put it on the disk.
+    void Sync();
+
+private:
+    bool Fill();
+    std::size_t Next(char c, std::size_t& cached);
+    void Flush();
+    void Close_Quietly() noexcept;
+
+    std::string file_name_;
+    int fd_ = -1;
+    bool writing_ = false;
+
+    std::vector<char> in_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    std::size_t cr_at_ = 0;
+    std::size_t lf_at_ = 0;
+    bool drained_ = false;
+    std::size_t record_length_ = 0;
+    std::string line_ending_found_;
+
+    std::string out_;
+    std::string line_ending_ = "\r\n";
+};
+
+// The first line ending in the given bytes ("\r\n", "\r" or "\n"), or fallback.
+std::string Line_Ending_Of(std::string_view bytes, std::string_view fallback = "\r\n");
+
+}  // namespace core

@@ -1,0 +1,33 @@
+#include "core/run_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace core {
+
+Run_Error::Run_Error(int number, std::string description, std::string detail, std::string source)
+    : std::runtime_error(detail.empty() ? description : description + "\n" + detail),
+      number_(number),
+      description_(std::move(description)),
+      detail_(std::move(detail)),
+      source_(std::move(source)) {}
+
+std::string Run_Error::Full_Text() const { return what(); }
+
+Run_Error Error_From_Errno(int error_code, const std::string& path) {
+    const std::string detail = path + ": " + std::strerror(error_code);
+    switch (error_code) {
+    case ENOENT: return Run_Error(Err_File_Not_Found, "File not found", detail);
+    case ENOTDIR: return Run_Error(Err_Path_Not_Found, "Path not found", detail);
+    case EACCES:
+    case EPERM:
+    case EROFS: return Run_Error(Err_Permission_Denied, "Permission denied", detail);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Run_Error(Err_Disk_Full, "Disk full", detail);
+    case EIO: return Run_Error(Err_Device_Io, "Device I/O error", detail);
+    default: return Run_Error(Err_Path_File_Access, "Path/File access error", detail);
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace core {
+
+// Run-time error numbers the program raises and reports.
+enum Error_Number : int {
+    Err_Out_Of_Memory = 7,
+    Err_Internal = 51,
+    Err_File_Not_Found = 53,
+    Err_Device_Io = 57,
+    Err_Disk_Full = 61,
+    Err_Input_Past_End = 62,
+    Err_Permission_Denied = 70,
+    Err_Path_File_Access = 75,
+    Err_Path_Not_Found = 76,
+    Err_Registry_Write = 1001,
+};
+
+inline constexpr const char* Program_Name = "Markstow";
+
+// A failure with the number and description the user is shown. `detail` names
+// what failed and the system's reason ("/home/a/b.htm: Permission denied").
+class Run_Error : public std::runtime_error {
+public:
+    Run_Error(int number, std::string description, std::string detail = {},
+              std::string source = Program_Name);
+
+    int Number() const { return number_; }
+    const std::string& Description() const { return description_; }
+    const std::string& Detail() const { return detail_; }
+    const std::string& Source() const { return source_; }
+    // The description, then the detail on its own line when there is one.
+    std::string Full_Text() const;
+
+private:
+    int number_;
+    std::string description_;
+    std::string detail_;
+    std::string source_;
+};
+
+// The error a failed system call on `path` gives, from its errno.
+Run_Error Error_From_Errno(int error_code, const std::string& path);
+
+}  // namespace core

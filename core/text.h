@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// ASCII text helpers: "ignoring case" in this program always means ASCII folding,
+// so bytes of UTF-8 sequences compare exactly.
+namespace core {
+
+char Lower_Ascii(char c);
+std::string Lower_Ascii(std::string_view text);
+bool Equal_Ignoring_Case(std::string_view a, std::string_view b);
+bool Less_Ignoring_Case(std::string_view a, std::string_view b);
+bool Starts_With_Ignoring_Case(std::string_view text, std::string_view prefix);
+// Position of needle in text at or after from, or npos.
+std::size_t Find_Ignoring_Case(std::string_view text, std::string_view needle,
+                               std::size_t from = 0);
+
+// Removes blanks (and only blanks) from both ends.
+std::string Trim_Blanks(std::string_view text);
+// Removes blanks and tabs from both ends.
+std::string_view Trim_White(std::string_view text);
+// The empty text and a single blank both count as no value.
+bool Is_No_Value(std::string_view text);
+
+// A whole decimal number, optionally signed and surrounded by blanks; false when
+// the text is anything else or does not fit.
+bool Parse_Whole_Number(std::string_view text, long long& number);
+
+}  // namespace core

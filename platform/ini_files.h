@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Other programs' INI files under the Windows profile-string rules: section and
+// key match ignoring case, a value runs to the end of its line and is trimmed.
+class Ini_Files {
+public:
+    virtual ~Ini_Files() = default;
+    // The value, or default_value when the file, the section or the key is missing.
+    virtual std::string Read_String(const std::string& path, const std::string& section,
+                                    const std::string& key,
+                                    const std::string& default_value) const = 0;
+    // Changes only the key's own line (or adds it); every other byte stays.
+    // Throws core::Run_Error naming the file when it cannot be written.
+    virtual void Write_String(const std::string& path, const std::string& section,
+                              const std::string& key, const std::string& value) = 0;
+};
+
+}  // namespace platform
