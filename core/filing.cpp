@@ -173,11 +173,4 @@ void Filing::Sync() {
     if (::fsync(fd_) != 0) throw Error_From_Errno(errno, file_name_);
 }
 
-std::string Line_Ending_Of(std::string_view bytes, std::string_view fallback) {
-    const auto at = bytes.find_first_of("\r\n");
-    if (at == std::string_view::npos) return std::string(fallback);
-    if (bytes[at] == '\n') return "\n";
-    return (at + 1 < bytes.size() && bytes[at + 1] == '\n') ? "\r\n" : "\r";
-}
-
 }  // namespace core

@@ -64,7 +64,4 @@ private:
     std::string line_ending_ = "\r\n";
 };
 
-// The first line ending in the given bytes ("\r\n", "\r" or "\n"), or fallback.
-std::string Line_Ending_Of(std::string_view bytes, std::string_view fallback = "\r\n");
-
 }  // namespace core

@@ -1,1 +1,215 @@
-// under construction
+#include "core/ini_text.h"
+
+#include "core/run_error.h"
+#include "core/text.h"
+#include "core/utf16.h"
+
+namespace core {
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+void Refuse_If_Breaks_Lines(std::string_view what, std::string_view text) {
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        throw Run_Error(5, "Invalid procedure call or argument",
+                        "an INI " + std::string(what) + " cannot hold a line break");
+}
+
+}  // namespace
+
+Ini_Text::Line Ini_Text::Classify(std::string text, std::string ending) {
+    Line line;
+    line.text = std::move(text);
+    line.ending = std::move(ending);
+    const std::string_view body = Trim_White(line.text);
+    if (body.empty()) {
+        line.kind = Kind::Blank;
+    } else if (body.front() == ';') {
+        line.kind = Kind::Comment;
+    } else if (body.front() == '[') {
+        const auto close = body.find(']');
+        if (close == std::string_view::npos) {
+            line.kind = Kind::Other;  // a header cut short names no section
+        } else {
+            line.kind = Kind::Section;
+            line.name = std::string(Trim_White(body.substr(1, close - 1)));
+        }
+    } else {
+        line.kind = Kind::Key;
+        const auto equals = line.text.find('=');
+        line.has_equals = equals != npos;
+        if (line.has_equals) {
+            line.name = std::string(Trim_White(std::string_view(line.text).substr(0, equals)));
+            const auto value = line.text.find_first_not_of(" \t", equals + 1);
+            line.value_at = value == npos ? line.text.size() : value;
+        } else {
+            line.name = std::string(body);
+            line.value_at = line.text.size();
+        }
+    }
+    return line;
+}
+
+Ini_Text Ini_Text::Parse(std::string_view bytes, std::string_view new_line_ending) {
+    Ini_Text ini;
+    std::string decoded;
+    std::string_view body = bytes;
+    if (bytes.substr(0, 2) == Utf16le_Bom) {
+        ini.utf16_ = true;
+        ini.bom_ = std::string(Utf16le_Bom);
+        const auto utf8 = Utf16le_To_Utf8(bytes.substr(2));
+        if (utf8 && Utf8_To_Utf16le(*utf8) == std::string(bytes.substr(2))) {
+            decoded = *utf8;
+        } else {
+            // Keep what can be read; never write back what we could not decode.
+            ini.unwritable_ = "the file is not valid UTF-16 text";
+            decoded = utf8.value_or(std::string());
+        }
+        body = decoded;
+    } else if (bytes.substr(0, 3) == Utf8_Bom) {
+        ini.bom_ = std::string(Utf8_Bom);
+        body = bytes.substr(3);
+    }
+
+    ini.line_ending_ = Line_Ending_Of(body, new_line_ending);
+    std::size_t at = 0;
+    while (at < body.size()) {
+        const auto stop = body.find_first_of("\r\n", at);
+        if (stop == std::string_view::npos) {
+            ini.lines_.push_back(Classify(std::string(body.substr(at)), ""));
+            break;
+        }
+        std::size_t next = stop + 1;
+        if (body[stop] == '\r' && next < body.size() && body[next] == '\n') ++next;
+        ini.lines_.push_back(
+            Classify(std::string(body.substr(at, stop - at)), std::string(body.substr(stop, next - stop))));
+        at = next;
+    }
+    return ini;
+}
+
+std::string Ini_Text::Bytes() const {
+    std::string text;
+    for (const auto& line : lines_) {
+        text += line.text;
+        text += line.ending;
+    }
+    if (!utf16_) return bom_ + text;
+    return bom_ + Utf8_To_Utf16le(text).value_or(std::string());
+}
+
+std::string Ini_Text::New_Ending() const { return line_ending_; }
+
+std::size_t Ini_Text::Find_Section(std::string_view section) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::Section && Equal_Ignoring_Case(lines_[i].name, section)) return i;
+    return npos;
+}
+
+std::size_t Ini_Text::Section_End(std::size_t header) const {
+    std::size_t i = header + 1;
+    while (i < lines_.size() && lines_[i].kind != Kind::Section) ++i;
+    return i;
+}
+
+std::size_t Ini_Text::Find_Key(std::size_t header, std::string_view key) const {
+    const std::size_t end = Section_End(header);
+    for (std::size_t i = header + 1; i < end; ++i)
+        if (lines_[i].kind == Kind::Key && Equal_Ignoring_Case(lines_[i].name, key)) return i;
+    return npos;
+}
+
+std::optional<std::string> Ini_Text::Get(std::string_view section, std::string_view key) const {
+    const auto header = Find_Section(section);
+    if (header == npos) return std::nullopt;
+    const auto at = Find_Key(header, key);
+    if (at == npos) return std::nullopt;
+    const Line& line = lines_[at];
+    return std::string(Trim_White(std::string_view(line.text).substr(line.value_at)));
+}
+
+bool Ini_Text::Set(std::string_view section, std::string_view key, std::string_view value) {
+    Refuse_If_Breaks_Lines("section name", section);
+    Refuse_If_Breaks_Lines("key", key);
+    Refuse_If_Breaks_Lines("value", value);
+    if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+        Trim_White(key).empty() || key.front() == '[' || key.front() == ';')
+        throw Run_Error(5, "Invalid procedure call or argument",
+                        "not a valid INI name: [" + std::string(section) + "] " + std::string(key));
+
+    const auto header = Find_Section(section);
+    if (header != npos) {
+        const auto at = Find_Key(header, key);
+        if (at != npos) {
+            Line& line = lines_[at];
+            std::string text = line.has_equals ? line.text.substr(0, line.value_at) : line.text + "=";
+            text += value;
+            if (text == line.text) return false;
+            lines_[at] = Classify(std::move(text), line.ending);
+            return true;
+        }
+        // A missing key goes after the last key of its section.
+        std::size_t after = header;
+        const std::size_t end = Section_End(header);
+        for (std::size_t i = header + 1; i < end; ++i)
+            if (lines_[i].kind == Kind::Key) after = i;
+        std::string ending = New_Ending();
+        if (lines_[after].ending.empty()) {
+            lines_[after].ending = New_Ending();
+            ending.clear();  // the file ended without a line end, and still does
+        }
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                      Classify(std::string(key) + "=" + std::string(value), ending));
+        return true;
+    }
+    if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = New_Ending();
+    lines_.push_back(Classify("[" + std::string(section) + "]", New_Ending()));
+    lines_.push_back(Classify(std::string(key) + "=" + std::string(value), New_Ending()));
+    return true;
+}
+
+bool Ini_Text::Remove_Key(std::string_view section, std::string_view key) {
+    const auto header = Find_Section(section);
+    if (header == npos) return false;
+    const auto at = Find_Key(header, key);
+    if (at == npos) return false;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
+    return true;
+}
+
+bool Ini_Text::Remove_Section(std::string_view section) {
+    const auto header = Find_Section(section);
+    if (header == npos) return false;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(Section_End(header)));
+    return true;
+}
+
+bool Ini_Text::Has_Section(std::string_view section) const { return Find_Section(section) != npos; }
+
+Ini_Text::Entries Ini_Text::Section(std::string_view section) const {
+    Entries entries;
+    const auto header = Find_Section(section);
+    if (header == npos) return entries;
+    const std::size_t end = Section_End(header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        const Line& line = lines_[i];
+        if (line.kind != Kind::Key) continue;
+        entries.emplace_back(line.name,
+                             std::string(Trim_White(std::string_view(line.text).substr(line.value_at))));
+    }
+    return entries;
+}
+
+std::vector<std::string> Ini_Text::Section_Names() const {
+    std::vector<std::string> names;
+    for (const auto& line : lines_) {
+        if (line.kind != Kind::Section) continue;
+        bool seen = false;
+        for (const auto& name : names) seen = seen || Equal_Ignoring_Case(name, line.name);
+        if (!seen) names.push_back(line.name);
+    }
+    return names;
+}
+
+}  // namespace core

@@ -27,4 +27,7 @@ bool Is_No_Value(std::string_view text);
 // the text is anything else or does not fit.
 bool Parse_Whole_Number(std::string_view text, long long& number);
 
+// The first line ending in the given bytes ("\r\n", "\r" or "\n"), or fallback.
+std::string Line_Ending_Of(std::string_view bytes, std::string_view fallback = "\r\n");
+
 }  // namespace core

@@ -1,1 +1,37 @@
-// under construction
+#include "settings/start_up.h"
+
+namespace settings {
+namespace {
+
+constexpr long Largest_Colour = 0xFFFFFF;
+
+}  // namespace
+
+Options Find_Settings(Settings_Store& store) {
+    Settings_Store::Batch batch(store);
+    Options options;
+    for (std::size_t i = 0; i < Option_Keys.size(); ++i) {
+        const bool on = store.Get_Bool(*Option_Keys[i]);
+        options.*Option_Flags[i] = on;
+        if (on) store.Set_Bool(*Option_Keys[i], true);
+    }
+    options.Watch_Delay = static_cast<int>(store.Get_Number(keys::Watch_Delay));
+    options.Watch_Max_Length = static_cast<int>(store.Get_Number(keys::Watch_Max_Length));
+    options.Netscape_No_Add_Date = store.Get_Bool(keys::Netscape_No_Add_Date);
+    options.Download_Directory = store.Get(keys::Download_Directory);
+
+    Display_Preferences& d = options.Display;
+    d.URL_Colour = static_cast<long>(store.Get_Number(keys::URL_Colour, 0, Largest_Colour));
+    d.URL_Font_Name = store.Get(keys::URL_Font_Name);
+    d.URL_Font_Size = static_cast<int>(store.Get_Number(keys::URL_Font_Size));
+    d.Used_Bookmark_Colour = static_cast<long>(store.Get_Number(keys::Used_Bookmark_Colour, 0, Largest_Colour));
+    d.Used_Bookmark_Font_Name = store.Get(keys::Used_Bookmark_Font_Name);
+    d.Used_Bookmark_Font_Size = static_cast<int>(store.Get_Number(keys::Used_Bookmark_Font_Size));
+    d.Multi_Text_Colour = static_cast<long>(store.Get_Number(keys::Multi_Text_Colour, 0, Largest_Colour));
+    d.Multi_Text_Font_Name = store.Get(keys::Multi_Text_Font_Name);
+    d.Multi_Text_Font_Size = static_cast<int>(store.Get_Number(keys::Multi_Text_Font_Size));
+    d.ZivezadIvevu_Colour = static_cast<long>(store.Get_Number(keys::ZivezadIvevu_Colour, 0, Largest_Colour));
+    return options;
+}
+
+}  // namespace settings

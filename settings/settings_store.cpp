@@ -1,1 +1,85 @@
-// under construction
+#include "settings/settings_store.h"
+
+#include <exception>
+
+#include "core/atomic_rewrite.h"
+#include "core/run_error.h"
+#include "core/text.h"
+
+namespace settings {
+
+Settings_Store::Settings_Store(std::string path) : path_(std::move(path)) {
+    const auto bytes = core::Read_File_If_Exists(path_);
+    text_ = core::Ini_Text::Parse(bytes.value_or(std::string()), "\n");
+}
+
+std::string Settings_Store::Get(std::string_view section, std::string_view key,
+                                std::string_view default_value) const {
+    return text_.Get(section, key).value_or(std::string(default_value));
+}
+
+std::string Settings_Store::Get(const Setting_Key& key) const {
+    return Get(key.section, key.key, key.default_value);
+}
+
+bool Settings_Store::Get_Bool(const Setting_Key& key) const { return Get(key).compare(0, 4, "True") == 0; }
+
+long long Settings_Store::Get_Number(const Setting_Key& key, long long minimum, long long maximum) const {
+    long long number = 0;
+    if (core::Parse_Whole_Number(Get(key), number) && number >= minimum && number <= maximum) return number;
+    core::Parse_Whole_Number(key.default_value, number);
+    return number;
+}
+
+void Settings_Store::Set(std::string_view section, std::string_view key, std::string_view value) {
+    if (text_.Set(section, key, value)) Changed();
+}
+
+void Settings_Store::Set(const Setting_Key& key, std::string_view value) { Set(key.section, key.key, value); }
+
+void Settings_Store::Set_Bool(const Setting_Key& key, bool on) { Set(key, on ? "True" : "False"); }
+
+void Settings_Store::Delete_Key(std::string_view section, std::string_view key) {
+    if (text_.Remove_Key(section, key)) Changed();
+}
+
+void Settings_Store::Delete_Section(std::string_view section) {
+    if (text_.Remove_Section(section)) Changed();
+}
+
+core::Ini_Text::Entries Settings_Store::Section(std::string_view section) const { return text_.Section(section); }
+
+std::vector<std::string> Settings_Store::Section_Names() const { return text_.Section_Names(); }
+
+void Settings_Store::Changed() {
+    if (batch_depth_ > 0)
+        dirty_ = true;
+    else
+        Save();
+}
+
+void Settings_Store::Save() {
+    dirty_ = false;
+    if (!text_.Unwritable_Reason().empty())
+        throw core::Run_Error(core::Err_Path_File_Access, "Path/File access error",
+                              path_ + ": " + text_.Unwritable_Reason());
+    const auto slash = path_.rfind('/');
+    if (slash != std::string::npos && slash > 0) core::Ensure_Directory(path_.substr(0, slash));
+    core::Write_File_Atomically(path_, text_.Bytes());
+}
+
+Settings_Store::Batch::Batch(Settings_Store& store) : store_(store) { ++store_.batch_depth_; }
+
+Settings_Store::Batch::~Batch() noexcept(false) {
+    if (--store_.batch_depth_ > 0 || !store_.dirty_) return;
+    if (std::uncaught_exceptions() == 0) {
+        store_.Save();
+        return;
+    }
+    try {
+        store_.Save();  // keep what was changed before the failure
+    } catch (...) {
+    }
+}
+
+}  // namespace settings

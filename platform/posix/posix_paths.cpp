@@ -1,1 +1,41 @@
-// under construction
+#include "platform/posix/posix_paths.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace platform {
+
+Environment System_Environment() {
+    return [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (!value || !*value) return std::nullopt;
+        return std::string(value);
+    };
+}
+
+Posix_Paths::Posix_Paths(Environment environment) : environment_(std::move(environment)) {}
+
+std::string Posix_Paths::Home() const { return environment_("HOME").value_or("/"); }
+
+// A relative XDG folder is invalid by that standard's rules and is ignored.
+std::string Posix_Paths::Xdg(const std::string& variable, const std::string& fallback) const {
+    const auto value = environment_(variable);
+    if (value && value->front() == '/') return *value;
+    return Home() + "/" + fallback;
+}
+
+std::string Posix_Paths::Config_Dir() const { return Xdg("XDG_CONFIG_HOME", ".config") + "/Markstow"; }
+
+std::string Posix_Paths::Data_Dir() const { return Xdg("XDG_DATA_HOME", ".local/share") + "/Markstow"; }
+
+std::optional<std::string> Posix_Paths::Windows_Dir() const {
+    if (const auto chosen = environment_("MARKSTOW_WINDOWS_DIR")) return *chosen;
+    if (const auto prefix = environment_("WINEPREFIX")) return *prefix + "/drive_c/windows";
+    const std::string wine = Home() + "/.wine/drive_c/windows";
+    struct stat st {};
+    if (::stat(wine.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return wine;
+    return std::nullopt;
+}
+
+}  // namespace platform

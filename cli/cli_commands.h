@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_paths.h"
+
+namespace cli {
+
+enum Exit_Status : int { Exit_Done = 0, Exit_Refused = 1, Exit_Bad_Input = 2, Exit_Internal = 3 };
+
+struct Console {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Runs one command line (without the program name) and returns the exit status.
+int Run(const std::vector<std::string>& words, Console console,
+        const platform::Environment& environment = platform::System_Environment());
+
+}  // namespace cli

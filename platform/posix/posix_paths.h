@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/paths.h"
+
+namespace platform {
+
+using Environment = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The process environment; an empty variable counts as unset.
+Environment System_Environment();
+
+// XDG folders and the Windows folder rule: MARKSTOW_WINDOWS_DIR, else
+// WINEPREFIX/drive_c/windows, else ~/.wine/drive_c/windows when it exists.
+class Posix_Paths : public Paths {
+public:
+    explicit Posix_Paths(Environment environment = System_Environment());
+    std::string Config_Dir() const override;
+    std::string Data_Dir() const override;
+    std::optional<std::string> Windows_Dir() const override;
+
+private:
+    std::string Home() const;
+    std::string Xdg(const std::string& variable, const std::string& fallback) const;
+    Environment environment_;
+};
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "settings/options.h"
+#include "settings/settings_store.h"
+
+namespace settings {
+
+// Writes "Version" and seeds each first-run group whose probe key is absent.
+void Set_Up_Ini(Settings_Store& store, const std::string& version_text);
+
+// Loads the options. An option that is on is written back as "True", as a tick
+// of its box would write it.
+Options Find_Settings(Settings_Store& store);
+
+// One row of the registered bookmark files.
+struct Registered_File {
+    std::string File;
+    std::string Folder;
+    std::string Format;
+};
+
+// Rewrites the file list of "Bookmark List" from the rows, keeping the current
+// file, folder, format and download directory.
+void Save_All_Files(Settings_Store& store, const std::vector<Registered_File>& rows);
+
+}  // namespace settings

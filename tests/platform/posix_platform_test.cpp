@@ -1,0 +1,106 @@
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "core/run_error.h"
+#include "platform/posix/console_dialogs.h"
+#include "platform/posix/ini_file_access.h"
+#include "platform/posix/posix_paths.h"
+#include "tests/support/real_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::Read_Bytes;
+using test_support::Temp_Dir;
+using test_support::Write_Bytes;
+
+platform::Environment Env(std::map<std::string, std::string> vars) {
+    return [vars](const std::string& name) -> std::optional<std::string> {
+        const auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(Posix_Paths, FollowXdgFoldersWithHomeFallbacks) {
+    const platform::Posix_Paths set(Env({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_DATA_HOME", "/data"}}));
+    EXPECT_EQ(set.Config_Dir(), "/cfg/Markstow");
+    EXPECT_EQ(set.Data_Dir(), "/data/Markstow");
+    const platform::Posix_Paths unset(Env({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "relative/ignored"}}));
+    EXPECT_EQ(unset.Config_Dir(), "/home/u/.config/Markstow");
+    EXPECT_EQ(unset.Data_Dir(), "/home/u/.local/share/Markstow");
+}
+
+TEST(Posix_Paths, WindowsFolderRule) {
+    Temp_Dir home;
+    EXPECT_EQ(platform::Posix_Paths(Env({{"HOME", home.Path()}, {"MARKSTOW_WINDOWS_DIR", "/win"}, {"WINEPREFIX", "/wp"}}))
+                  .Windows_Dir(), "/win");
+    EXPECT_EQ(platform::Posix_Paths(Env({{"HOME", home.Path()}, {"WINEPREFIX", "/wp"}})).Windows_Dir(),
+              "/wp/drive_c/windows");
+    EXPECT_EQ(platform::Posix_Paths(Env({{"HOME", home.Path()}})).Windows_Dir(), std::nullopt);
+    std::filesystem::create_directories(home.File(".wine/drive_c/windows"));
+    EXPECT_EQ(platform::Posix_Paths(Env({{"HOME", home.Path()}})).Windows_Dir(), home.File(".wine/drive_c/windows"));
+}
+
+TEST(Console_Dialogs, PrintsTheExactTextAndAnswersFromThePolicy) {
+    std::ostringstream err;
+    platform::Console_Dialogs yes(err, platform::Console_Dialogs::Policy::Answer_Yes);
+    platform::Console_Dialogs no(err, platform::Console_Dialogs::Policy::Answer_No);
+    platform::Message question{"Add it again?\r\rReally", platform::Buttons::Yes_No, platform::Icon::Question, "", 3};
+    EXPECT_EQ(yes.Show(question), platform::Answer::Yes);
+    EXPECT_EQ(no.Show(question), platform::Answer::No);
+    question.buttons = platform::Buttons::Yes_No_Cancel;
+    EXPECT_EQ(no.Show(question), platform::Answer::No);
+    question.buttons = platform::Buttons::Ok_Cancel;
+    EXPECT_EQ(no.Show(question), platform::Answer::Cancel);
+    EXPECT_EQ(no.Show({"Done", platform::Buttons::Ok, platform::Icon::Information, "", 0}), platform::Answer::Ok);
+    EXPECT_EQ(err.str(), "Add it again?\r\rReally\nAdd it again?\r\rReally\nAdd it again?\r\rReally\n"
+                             "Add it again?\r\rReally\nDone\n");
+}
+
+TEST(Ini_File_Access, ReadsDefaultsAndWritesOneLine) {
+    Temp_Dir dir;
+    platform::Ini_File_Access ini;
+    const std::string path = dir.File("site.ini");
+    EXPECT_EQ(ini.Read_String(path, "S", "k", "dflt"), "dflt");
+    ini.Write_String(path, "S", "k", "v");
+    EXPECT_EQ(Read_Bytes(path), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(ini.Read_String(path, "s", "K", "dflt"), "v");
+    EXPECT_EQ(ini.Read_String(path, "S", "other", "dflt"), "dflt");
+}
+
+TEST(Ini_File_Access, RealSiteFileKeepsEveryOtherByte) {
+    MARKSTOW_REQUIRE_REAL_FIXTURES();
+    Temp_Dir dir;
+    const std::string before = Read_Bytes(test_support::Real_Fixture("ini/WS_FTP_6.05_sites_WS_FTP.ini"));
+    const std::string path = dir.File("WS_FTP.ini");
+    Write_Bytes(path, before);
+    platform::Ini_File_Access ini;
+    ini.Write_String(path, "_config_", "SESSION", "New Site");
+    std::string expected = before;
+    expected.replace(expected.find("SESSION=My Documents ( UofW)"), 28, "SESSION=New Site");
+    EXPECT_EQ(Read_Bytes(path), expected);
+}
+
+TEST(Ini_File_Access, RefusesToRewriteWhatItCouldNotDecodeOrReach) {
+    Temp_Dir dir;
+    platform::Ini_File_Access ini;
+    const std::string broken = std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k", 13);  // cut short inside a character
+    const std::string path = dir.File("broken.ini");
+    Write_Bytes(path, broken);
+    EXPECT_THROW(ini.Write_String(path, "S", "k", "v"), core::Run_Error);
+    EXPECT_EQ(Read_Bytes(path), broken);
+
+    Write_Bytes(dir.File("plain"), "x");
+    try {
+        ini.Write_String(dir.File("plain/x.ini"), "S", "k", "v");
+        FAIL() << "wrote under a regular file";
+    } catch (const core::Run_Error& e) {
+        EXPECT_NE(e.Full_Text().find(dir.File("plain")), std::string::npos) << e.Full_Text();
+    }
+    EXPECT_THROW(ini.Read_String(dir.Path(), "S", "k", "d"), core::Run_Error);  // a folder cannot be read
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "settings/settings_store.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "core/run_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using settings::Settings_Store;
+using test_support::Read_Bytes;
+using test_support::Temp_Dir;
+using test_support::Write_Bytes;
+
+constexpr settings::Setting_Key Flag{"General", "Flag", "False"};
+constexpr settings::Setting_Key Count{"General", "Count", "10"};
+
+TEST(Settings_Store, MissingFileIsEmptyAndFirstWriteCreatesIt) {
+    Temp_Dir dir;
+    const std::string path = dir.File("config/Markstow/Markstow.ini");
+    Settings_Store store(path);
+    EXPECT_EQ(store.Get("General", "Anything", "fallback"), "fallback");
+    EXPECT_EQ(store.Get(Count), "10");
+    EXPECT_FALSE(test_support::Exists(path));
+    store.Set("General", "Version", "1");
+    store.Set("Positions", "Width", "8265");
+    EXPECT_EQ(Read_Bytes(path), "[General]\nVersion=1\n[Positions]\nWidth=8265\n");
+}
+
+TEST(Settings_Store, KeysAndSectionsIgnoreCaseAndKeepTheirOrder) {
+    Temp_Dir dir;
+    Write_Bytes(dir.File("s.ini"), "[General]\nExit After Save=True\nb=2\na=1\n");
+    Settings_Store store(dir.File("s.ini"));
+    EXPECT_EQ(store.Get("general", "EXIT AFTER SAVE"), "True");
+    store.Set("GENERAL", "Exit after Save", "False");
+    store.Set("General", "c", "3");
+    EXPECT_EQ(Read_Bytes(dir.File("s.ini")), "[General]\nExit After Save=False\nb=2\na=1\nc=3\n");
+    Settings_Store reopened(dir.File("s.ini"));
+    const core::Ini_Text::Entries expected{{"Exit After Save", "False"}, {"b", "2"}, {"a", "1"}, {"c", "3"}};
+    EXPECT_EQ(reopened.Section("general"), expected);
+}
+
+TEST(Settings_Store, BooleanIsOnExactlyWhenTheTextBeginsWithTrue) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"True", true}, {"Truely", true}, {"TRUE", false}, {"true", false},
+        {"Tru", false}, {"", false}, {"False", false}};
+    Temp_Dir dir;
+    Settings_Store store(dir.File("s.ini"));
+    EXPECT_FALSE(store.Get_Bool(Flag)) << "absent";
+    for (const auto& [text, on] : cases) {
+        store.Set(Flag, text);
+        EXPECT_EQ(store.Get_Bool(Flag), on) << '"' << text << '"';
+    }
+}
+
+TEST(Settings_Store, NumbersFallBackToTheirDefault) {
+    const std::vector<std::pair<std::string, long long>> cases{
+        {"12", 12}, {" 7 ", 7}, {"-5", -5}, {"abc", 10}, {"12abc", 10},
+        {"", 10}, {"99999", 10}, {"3.5", 10}};
+    Temp_Dir dir;
+    Settings_Store store(dir.File("s.ini"));
+    EXPECT_EQ(store.Get_Number(Count), 10) << "absent";
+    for (const auto& [text, number] : cases) {
+        store.Set(Count, text);
+        EXPECT_EQ(store.Get_Number(Count), number) << '"' << text << '"';
+    }
+}
+
+TEST(Settings_Store, BatchWritesOnceAtTheEnd) {
+    Temp_Dir dir;
+    Settings_Store store(dir.File("s.ini"));
+    {
+        Settings_Store::Batch outer(store);
+        store.Set("A", "x", "1");
+        {
+            Settings_Store::Batch inner(store);
+            store.Set("A", "y", "2");
+        }
+        EXPECT_FALSE(test_support::Exists(dir.File("s.ini")));
+    }
+    EXPECT_EQ(Read_Bytes(dir.File("s.ini")), "[A]\nx=1\ny=2\n");
+}
+
+TEST(Settings_Store, MalformedFileIsReadAsFarAsItMakesSenseAndKept) {
+    Temp_Dir dir;
+    static const char raw[] = "[General\nno equals here\n\x01\xff\xfe garbage\n[Good]\nk=v\r\nlast=1";
+    const std::string before(raw, sizeof raw - 1);
+    Write_Bytes(dir.File("s.ini"), before);
+    Settings_Store store(dir.File("s.ini"));
+    EXPECT_EQ(store.Get("Good", "k"), "v");
+    EXPECT_EQ(store.Get("Good", "last"), "1");
+    store.Set("Good", "new", "2");
+    EXPECT_EQ(Read_Bytes(dir.File("s.ini")), before + "\nnew=2");
+}
+
+TEST(Settings_Store, UnreadableOrUnwritableFileIsAClearErrorAndLosesNothing) {
+    Temp_Dir dir;
+    Write_Bytes(dir.File("plain"), "not a folder");
+    try {
+        Settings_Store store(dir.File("plain/Markstow.ini"));
+        store.Set("A", "b", "c");
+        FAIL() << "writing under a regular file succeeded";
+    } catch (const core::Run_Error& e) {
+        EXPECT_NE(e.Full_Text().find(dir.File("plain")), std::string::npos) << e.Full_Text();
+        EXPECT_NE(e.Full_Text().find("Not a directory"), std::string::npos) << e.Full_Text();
+    }
+    EXPECT_THROW(Settings_Store{dir.Path()}, core::Run_Error);  // a folder is no settings file
+
+    const std::string path = dir.File("s.ini");
+    const std::string before = "[General]\nKeep=" + std::string(4000, 'k') + "\n";
+    Write_Bytes(path, before);
+    Settings_Store store(path);
+    struct rlimit old_limit {};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(store.Set("General", "More", "x"), core::Run_Error);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(Read_Bytes(path), before);
+    EXPECT_FALSE(test_support::Exists(dir.File("s.MKW")));
+}
+
+}  // namespace
