@@ -136,7 +136,8 @@ void Filing::ReadRecord(std::string& record_text) {
 
 std::int64_t Filing::LengthOfFile() const {
     struct stat st {};
-    if (!Is_Open() || ::fstat(fd_, &st) != 0) throw Error_From_Errno(errno ? errno : EBADF, file_name_);
+    if (!Is_Open()) throw Error_From_Errno(EBADF, file_name_);
+    if (::fstat(fd_, &st) != 0) throw Error_From_Errno(errno, file_name_);
     return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -147,7 +148,7 @@ void Filing::WriteRecord(std::string_view record_text) {
 
 void Filing::Write_Bytes(std::string_view bytes) {
     if (!Is_Open() || !writing_)
-        throw Run_Error(Err_Path_File_Access, "Bad file mode", file_name_ + ": not open for writing");
+        throw Run_Error(Err_Bad_File_Mode, "Bad file mode", file_name_ + ": not open for writing");
     out_.append(bytes);
     if (out_.size() >= Write_Chunk) Flush();
 }

@@ -11,6 +11,8 @@ namespace core {
 // CR or a lone LF, and has no length limit; records are written with the chosen
 // line ending (CR LF unless set otherwise). Writing appends to the file.
 // Failures throw core::Run_Error naming the file and the system's reason.
+// Records written reach the file at CloseFile (or Sync); an object destroyed
+// without CloseFile drops what it had not yet written.
 class Filing {
 public:
     Filing() = default;

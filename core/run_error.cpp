@@ -1,5 +1,7 @@
 #include "core/run_error.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -14,10 +16,24 @@ Run_Error::Run_Error(int number, std::string description, std::string detail, st
 
 std::string Run_Error::Full_Text() const { return what(); }
 
+namespace {
+
+// The system says "no such file" for a missing folder on the way as well.
+bool Folder_Missing(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    struct stat st {};
+    return ::stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 Run_Error Error_From_Errno(int error_code, const std::string& path) {
     const std::string detail = path + ": " + std::strerror(error_code);
     switch (error_code) {
-    case ENOENT: return Run_Error(Err_File_Not_Found, "File not found", detail);
+    case ENOENT:
+        if (Folder_Missing(path)) return Run_Error(Err_Path_Not_Found, "Path not found", detail);
+        return Run_Error(Err_File_Not_Found, "File not found", detail);
     case ENOTDIR: return Run_Error(Err_Path_Not_Found, "Path not found", detail);
     case EACCES:
     case EPERM:

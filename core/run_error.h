@@ -10,6 +10,7 @@ enum Error_Number : int {
     Err_Out_Of_Memory = 7,
     Err_Internal = 51,
     Err_File_Not_Found = 53,
+    Err_Bad_File_Mode = 54,
     Err_Device_Io = 57,
     Err_Disk_Full = 61,
     Err_Input_Past_End = 62,

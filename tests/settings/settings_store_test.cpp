@@ -1,11 +1,9 @@
 #include "settings/settings_store.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include "core/run_error.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -113,15 +111,16 @@ TEST(Settings_Store, UnreadableOrUnwritableFileIsAClearErrorAndLosesNothing) {
     const std::string before = "[General]\nKeep=" + std::string(4000, 'k') + "\n";
     Write_Bytes(path, before);
     Settings_Store store(path);
-    struct rlimit old_limit {};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    const auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old_limit;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(store.Set("General", "More", "x"), core::Run_Error);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
+    bool refused = false;
+    {
+        test_support::File_Size_Limit limit(1000);
+        try {
+            store.Set("General", "More", "x");
+        } catch (const core::Run_Error&) {
+            refused = true;
+        }
+    }
+    EXPECT_TRUE(refused);
     EXPECT_EQ(Read_Bytes(path), before);
     EXPECT_FALSE(test_support::Exists(dir.File("s.MKW")));
 }
