@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace platform {
+
+// Something in the registry file that could not be read as registry text.
+struct Reg_File_Problem {
+    std::size_t line = 0;  // 1-based physical line
+    std::string what;
+};
+
+// The value of an environment variable, or nothing when it is not set.
+using Environment_Lookup = std::function<std::optional<std::string>(const std::string&)>;
+std::optional<std::string> Process_Environment(const std::string& name);
+
+// Other programs' registry keys kept in a registry export file (the text regedit
+// writes and imports), so the user can carry them to and from a Windows or Wine
+// registry. The file is read whole on construction (a missing file is an empty
+// registry) and rewritten atomically by every Set, changing only the lines of the
+// value set and keeping the file's encoding, byte order mark and line ending.
+//
+// A file with problems is still read as far as it makes sense, but never written:
+// rewriting text we did not understand could lose what the user stored there.
+// A value of a kind this class does not handle reads as Registry_Type::Other with
+// its data as written (for example "hex:01,02") in `text`.
+class Reg_File_Registry : public Registry {
+public:
+    // Throws core::Run_Error naming the path when the file exists but cannot be read.
+    explicit Reg_File_Registry(std::string path, Environment_Lookup environment = Process_Environment);
+    ~Reg_File_Registry() override;
+    Reg_File_Registry(const Reg_File_Registry&) = delete;
+    Reg_File_Registry& operator=(const Reg_File_Registry&) = delete;
+
+    bool Key_Exists(Registry_Root root, const std::string& sub_key) const override;
+    std::optional<Registry_Value> Query(Registry_Root root, const std::string& sub_key,
+                                        const std::string& value_name) const override;
+    std::vector<std::string> Sub_Keys(Registry_Root root, const std::string& sub_key) const override;
+    // Both throw core::Run_Error Err_Registry_Write when the file had problems or
+    // cannot be written; the file and this object then stay as they were.
+    void Set_String(Registry_Root root, const std::string& sub_key, const std::string& value_name,
+                    const std::string& text) override;
+    void Set_Number(Registry_Root root, const std::string& sub_key, const std::string& value_name,
+                    std::uint32_t number) override;
+    std::string Expand(const std::string& text) const override;
+
+    const std::string& Path() const;
+    // What was wrong with the file as last read, in line order.
+    const std::vector<Reg_File_Problem>& Problems() const;
+
+private:
+    struct State;
+    void Set(Registry_Root root, const std::string& sub_key, const std::string& value_name,
+             const Registry_Value& value);
+
+    std::string path_;
+    Environment_Lookup environment_;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform
