@@ -2,25 +2,22 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 
 namespace platform {
 
-Environment System_Environment() {
-    return [](const std::string& name) -> std::optional<std::string> {
-        const char* value = std::getenv(name.c_str());
-        if (!value || !*value) return std::nullopt;
-        return std::string(value);
-    };
-}
-
 Posix_Paths::Posix_Paths(Environment environment) : environment_(std::move(environment)) {}
 
-std::string Posix_Paths::Home() const { return environment_("HOME").value_or("/"); }
+std::optional<std::string> Posix_Paths::Variable(const std::string& name) const {
+    auto value = environment_(name);
+    if (value && value->empty()) return std::nullopt;
+    return value;
+}
+
+std::string Posix_Paths::Home() const { return Variable("HOME").value_or("/"); }
 
 // A relative XDG folder is invalid by that standard's rules and is ignored.
 std::string Posix_Paths::Xdg(const std::string& variable, const std::string& fallback) const {
-    const auto value = environment_(variable);
+    const auto value = Variable(variable);
     if (value && value->front() == '/') return *value;
     return Home() + "/" + fallback;
 }
@@ -30,8 +27,8 @@ std::string Posix_Paths::Config_Dir() const { return Xdg("XDG_CONFIG_HOME", ".co
 std::string Posix_Paths::Data_Dir() const { return Xdg("XDG_DATA_HOME", ".local/share") + "/Markstow"; }
 
 std::optional<std::string> Posix_Paths::Windows_Dir() const {
-    if (const auto chosen = environment_("MARKSTOW_WINDOWS_DIR")) return *chosen;
-    if (const auto prefix = environment_("WINEPREFIX")) return *prefix + "/drive_c/windows";
+    if (const auto chosen = Variable("MARKSTOW_WINDOWS_DIR")) return *chosen;
+    if (const auto prefix = Variable("WINEPREFIX")) return *prefix + "/drive_c/windows";
     const std::string wine = Home() + "/.wine/drive_c/windows";
     struct stat st {};
     if (::stat(wine.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return wine;

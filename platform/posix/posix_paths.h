@@ -1,17 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/posix/environment.h"
 
 namespace platform {
-
-using Environment = std::function<std::optional<std::string>(const std::string& name)>;
-
-// The process environment; an empty variable counts as unset.
-Environment System_Environment();
 
 // XDG folders and the Windows folder rule: MARKSTOW_WINDOWS_DIR, else
 // WINEPREFIX/drive_c/windows, else ~/.wine/drive_c/windows when it exists.
@@ -24,6 +19,8 @@ public:
 
 private:
     std::string Home() const;
+    // The variable's value; an empty one counts as unset.
+    std::optional<std::string> Variable(const std::string& name) const;
     std::string Xdg(const std::string& variable, const std::string& fallback) const;
     Environment environment_;
 };

@@ -379,13 +379,6 @@ std::string Folder_Of(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> Process_Environment(const std::string& name) {
-    if (name.empty() || name.find('=') != npos) return std::nullopt;
-    const char* value = std::getenv(name.c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-}
-
 // The file as read: its lines, kept whole for rewriting, and the keys they give.
 struct Reg_File_Registry::State {
     struct Entry {
@@ -593,7 +586,7 @@ void Reg_File_Registry::State::Load(std::string file_bytes) {
     if (lines.back().ending.empty()) Problem(lines.size(), "the last line has no line end");
 }
 
-Reg_File_Registry::Reg_File_Registry(std::string path, Environment_Lookup environment)
+Reg_File_Registry::Reg_File_Registry(std::string path, Environment environment)
     : path_(std::move(path)), environment_(std::move(environment)), state_(std::make_unique<State>()) {
     state_->Load(core::Read_File_If_Exists(path_).value_or(std::string()));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/environment.h"
 #include "platform/registry.h"
 
 namespace platform {
@@ -17,9 +18,6 @@ struct Reg_File_Problem {
     std::string what;
 };
 
-// The value of an environment variable, or nothing when it is not set.
-using Environment_Lookup = std::function<std::optional<std::string>(const std::string&)>;
-std::optional<std::string> Process_Environment(const std::string& name);
 
 // Other programs' registry keys kept in a registry export file (the text regedit
 // writes and imports), so the user can carry them to and from a Windows or Wine
@@ -34,7 +32,7 @@ std::optional<std::string> Process_Environment(const std::string& name);
 class Reg_File_Registry : public Registry {
 public:
     // Throws core::Run_Error naming the path when the file exists but cannot be read.
-    explicit Reg_File_Registry(std::string path, Environment_Lookup environment = Process_Environment);
+    explicit Reg_File_Registry(std::string path, Environment environment = System_Environment());
     ~Reg_File_Registry() override;
     Reg_File_Registry(const Reg_File_Registry&) = delete;
     Reg_File_Registry& operator=(const Reg_File_Registry&) = delete;
@@ -61,7 +59,7 @@ private:
              const Registry_Value& value);
 
     std::string path_;
-    Environment_Lookup environment_;
+    Environment environment_;
     std::unique_ptr<State> state_;
 };
 

@@ -104,3 +104,27 @@ TEST(Ini_File_Access, RefusesToRewriteWhatItCouldNotDecodeOrReach) {
 }
 
 }  // namespace
+
+#include "platform/posix/proc_processes.h"
+
+namespace {
+
+TEST(Proc_Processes, MatchesTheProgramFileNameIgnoringCase) {
+    Temp_Dir proc;
+    const auto add = [&](const std::string& pid, const std::string& cmdline, const std::string& comm) {
+        std::filesystem::create_directories(proc.File(pid));
+        Write_Bytes(proc.File(pid + "/cmdline"), cmdline);
+        Write_Bytes(proc.File(pid + "/comm"), comm);
+    };
+    add("12", std::string("C:\\Program Files\\Netscape\\NETSCAPE.EXE\0-x\0", 41), "NETSCAPE.EXE\n");
+    add("40", std::string("/usr/bin/bash\0", 14), "bash\n");
+    add("self", std::string("/opt/netscape\0", 14), "netscape\n");  // not a process folder
+    const platform::Proc_Processes processes(proc.Path());
+    EXPECT_TRUE(processes.Is_Running({"netscape", "Netscape.exe"}));
+    EXPECT_FALSE(processes.Is_Running({"netscape"}));
+    EXPECT_TRUE(processes.Is_Running({"BASH"}));
+    EXPECT_FALSE(platform::Proc_Processes(proc.File("missing")).Is_Running({"bash"}));
+    EXPECT_TRUE(platform::Proc_Processes().Is_Running({"platform_tests"}));  // this very test program
+}
+
+}  // namespace

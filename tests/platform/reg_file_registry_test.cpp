@@ -41,7 +41,7 @@ std::string Replace_All(std::string text, const std::string& from, const std::st
     return text;
 }
 
-platform::Environment_Lookup Fake_Environment(std::map<std::string, std::string> variables) {
+platform::Environment Fake_Environment(std::map<std::string, std::string> variables) {
     return [variables](const std::string& name) -> std::optional<std::string> {
         const auto found = variables.find(name);
         if (found == variables.end()) return std::nullopt;
