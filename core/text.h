@@ -12,12 +12,16 @@ std::string Lower_Ascii(std::string_view text);
 bool Equal_Ignoring_Case(std::string_view a, std::string_view b);
 bool Less_Ignoring_Case(std::string_view a, std::string_view b);
 bool Starts_With_Ignoring_Case(std::string_view text, std::string_view prefix);
-// Position of needle in text at or after from, or npos.
+// Position of needle in text at or after from, or npos; an empty needle is
+// found at from. Linear in the text searched.
 std::size_t Find_Ignoring_Case(std::string_view text, std::string_view needle,
                                std::size_t from = 0);
+// Position of the first c at or after from, or npos.
+std::size_t Find_Byte(std::string_view text, char c, std::size_t from = 0);
 
 // Removes blanks (and only blanks) from both ends.
 std::string Trim_Blanks(std::string_view text);
+std::string_view Trimmed_Blanks(std::string_view text);
 // Removes blanks and tabs from both ends.
 std::string_view Trim_White(std::string_view text);
 // The empty text and a single blank both count as no value.

@@ -1,0 +1,148 @@
+// Decoding a large copied text with Clipboard_Decode, against the least any
+// search for a URL must do: one std::string::find pass for ":" over the same
+// text. The text is 1 MiB of 20,000 lines whose only URL is on the last line;
+// decoding should stay within 20 times the find pass. A second text of the same
+// size with no URL at all, decoded with ZivezadIvevu on, runs every guess over
+// the whole text; it is shown at two sizes so that linear growth can be seen.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "capture/clipboard_decode.h"
+#include "settings/setting_keys.h"
+
+namespace {
+
+constexpr std::size_t Text_Size = 1024 * 1024;
+constexpr std::size_t Line_Count = 20'000;
+const std::string Last_Line_URL = "http://www.example.com/reports/2024/annual.htm";
+
+capture::Resource_Tables First_Run_Tables() {
+    capture::Resource_Tables tables;
+    for (const auto scheme : settings::Seed_Resource_Types) tables.Resources.emplace_back(scheme);
+    for (const auto& [prefix, alias] : settings::Seed_Resource_Prefixes) {
+        tables.Resource_Prefix.emplace_back(prefix);
+        tables.Resource_Alias.emplace_back(alias);
+    }
+    return tables;
+}
+
+// Ordinary prose (no colon, no "@", no anchor) in CR LF lines of near-equal
+// length, size bytes in all; the last line is "The file " + last_words.
+std::string Prose(std::size_t size, std::size_t lines, const std::string& last_words) {
+    static const std::vector<std::string> words{
+        "the", "report", "shows", "that", "sales", "rose", "in", "every", "region,", "while",
+        "costs", "fell", "by", "a", "small", "margin.", "Please", "read", "it", "before",
+        "Monday", "and", "send", "your", "comments", "to", "the", "team", "(by", "noon)."};
+    const std::string last_line = "The file " + last_words + "\r\n";
+    const std::size_t body = size - last_line.size();
+    std::uint32_t seed = 7;
+    std::string text;
+    text.reserve(size);
+    for (std::size_t line = 0; line + 1 < lines; ++line) {
+        const std::size_t line_end = (line + 1) * body / (lines - 1) - 2;  // before its CR LF
+        while (text.size() < line_end) {
+            seed = seed * 1664525u + 1013904223u;
+            const std::string& word = words[(seed >> 8) % words.size()];
+            text += word.substr(0, line_end - text.size());
+            if (text.size() < line_end) text += ' ';
+        }
+        text += "\r\n";
+    }
+    return text + last_line;
+}
+
+void Find_Colon(benchmark::State& state, const std::string& text) {
+    std::size_t at = 0;
+    for (auto _ : state) {
+        at = text.find(':');
+        benchmark::DoNotOptimize(at);
+    }
+    if (at == std::string::npos || text.compare(at - 4, 4, "http") != 0) state.SkipWithError("colon not found");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void Decode(benchmark::State& state, const std::string& text, bool use_zivezadivevu,
+            const std::string& expected_url) {
+    const capture::Resource_Tables tables = First_Run_Tables();
+    capture::Decoded_Text decoded;
+    for (auto _ : state) {
+        decoded = capture::Clipboard_Decode(text, tables, use_zivezadivevu);
+        benchmark::DoNotOptimize(decoded.URL.data());
+    }
+    if (decoded.URL != expected_url) state.SkipWithError(("decoded URL " + decoded.URL).c_str());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Prints the usual table and then each decode's time as a multiple of the find
+// pass measured in the same run. CPU time is compared, which a busy machine
+// disturbs less than wall time; with repetitions, their mean.
+class Ratio_Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "mean") means_[run.run_name.str()] = seconds;
+            } else {
+                Sum& sum = sums_[run.run_name.str()];
+                sum.seconds += seconds;
+                ++sum.count;
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, sum] : sums_)
+            if (means_.count(name) == 0) means_[name] = sum.seconds / sum.count;
+        const auto baseline = means_.find("Find_Colon/1MiB");
+        if (baseline == means_.end()) return;
+        for (const auto& [name, seconds] : means_)
+            if (name != baseline->first)
+                std::printf("%-50s %8.1f times Find_Colon/1MiB (CPU)%s\n", name.c_str(), seconds / baseline->second,
+                            name == "Clipboard_Decode/1MiB_URL_last_line" ? ", target at most 20" : "");
+    }
+
+private:
+    struct Sum {
+        double seconds = 0;
+        int count = 0;
+    };
+    std::map<std::string, Sum> sums_;
+    std::map<std::string, double> means_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string with_url = Prose(Text_Size, Line_Count, "is at " + Last_Line_URL + " today");
+    const std::string no_url = Prose(Text_Size, Line_Count, "is on the shared drive");
+    const std::string no_url_4 = Prose(4 * Text_Size, 4 * Line_Count, "is on the shared drive");
+    if (with_url.size() != Text_Size || no_url.size() != Text_Size) {
+        std::fprintf(stderr, "bench text has %zu bytes, not %zu\n", with_url.size(), Text_Size);
+        return 1;
+    }
+    benchmark::RegisterBenchmark("Find_Colon/1MiB", Find_Colon, with_url)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Clipboard_Decode/1MiB_URL_last_line", Decode, with_url, false, Last_Line_URL)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Clipboard_Decode/1MiB_URL_last_line_zivezadivevu", Decode, with_url, true,
+                                 Last_Line_URL)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Clipboard_Decode/1MiB_no_URL_zivezadivevu", Decode, no_url, true, std::string())
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Clipboard_Decode/4MiB_no_URL_zivezadivevu", Decode, no_url_4, true,
+                                 std::string())
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    Ratio_Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

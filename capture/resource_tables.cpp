@@ -1,0 +1,63 @@
+#include "capture/resource_tables.h"
+
+#include "core/run_error.h"
+#include "core/text.h"
+#include "core/trap.h"
+#include "settings/setting_keys.h"
+
+namespace capture {
+namespace {
+
+// The numbers and texts the user has always been shown for these two faults.
+constexpr int Err_Type_Mismatch = 13;
+constexpr int Err_Duplicate_Key = 457;
+
+bool Popup_Value(const std::string& key, const std::string& value) {
+    if (value == "True") return true;
+    if (value == "False") return false;
+    throw core::Run_Error(Err_Type_Mismatch, "Type mismatch",
+                          std::string(settings::sections::Popup_Control) + ": " + key + "=" + value);
+}
+
+}  // namespace
+
+bool Popup_Resource_Collection::Add(std::string_view key, PopUpResource resource) {
+    if (!index_.emplace(core::Lower_Ascii(key), items_.size()).second) return false;
+    items_.push_back(std::move(resource));
+    return true;
+}
+
+PopUpResource* Popup_Resource_Collection::Find(std::string_view key) {
+    const auto at = index_.find(core::Lower_Ascii(key));
+    return at == index_.end() ? nullptr : &items_[at->second];
+}
+
+const PopUpResource* Popup_Resource_Collection::Find(std::string_view key) const {
+    const auto at = index_.find(core::Lower_Ascii(key));
+    return at == index_.end() ? nullptr : &items_[at->second];
+}
+
+bool Add_Popup_Resource(Popup_Resource_Collection& popups, std::string_view name, bool popup) {
+    return popups.Add(name, PopUpResource{std::string(name), popup});
+}
+
+Resource_Tables Find_Resources(const settings::Settings_Store& store, core::Error_Reporter& reporter) {
+    Resource_Tables tables;
+    core::Trap(reporter, "Find_Resources", [&] {
+        for (const auto& entry : store.Section(settings::sections::Resource_Type))
+            tables.Resources.push_back(entry.first);
+        for (const auto& [key, value] : store.Section(settings::sections::Resource_Prefix)) {
+            tables.Resource_Prefix.push_back(key);
+            tables.Resource_Alias.push_back(value);
+        }
+        for (const auto& [key, value] : store.Section(settings::sections::Popup_Control)) {
+            if (!Add_Popup_Resource(tables.PopUp_Resources, key, Popup_Value(key, value)))
+                throw core::Run_Error(Err_Duplicate_Key,
+                                      "This key is already associated with an element of this collection",
+                                      std::string(settings::sections::Popup_Control) + ": " + key);
+        }
+    });
+    return tables;
+}
+
+}  // namespace capture
