@@ -1,7 +1,6 @@
 #include "cli/cli_commands.h"
 
 #include <cstdlib>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -11,7 +10,7 @@
 #include "core/run_error.h"
 #include "core/version.h"
 #include "platform/posix/console_dialogs.h"
-#include "settings/start_up.h"
+#include "cli/commands.h"
 
 namespace cli {
 namespace {
@@ -20,40 +19,49 @@ const char* const Usage =
     "Usage: markstow-cli COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
+    "  decode [--zivezadivevu | --no-zivezadivevu]\n"
+    "      read text on standard input; print the URL, name, description and\n"
+    "      whether ZivezadIvevu altered the URL\n"
+    "  new FILE --format FORMAT [--title TITLE]\n"
+    "  folders FILE --format FORMAT\n"
+    "  add FILE --format FORMAT --url URL [--folder FOLDER] [--description TEXT]\n"
+    "      [--name TEXT] [--profile P] [--host H] [--remote-dir D] [--first | --last]\n"
+    "      [--split | --no-split] [--check-duplicates] [--yes | --no]\n"
+    "  add-folder FILE --format FORMAT --name NAME [--folder PARENT]\n"
+    "  add-separator FILE [--folder FOLDER]\n"
+    "  files                 list the registered bookmark files\n"
+    "  register FILE --format FORMAT [--folder FOLDER] [--yes | --no]\n"
+    "  unregister FILE\n"
     "  settings              print the settings store after first-run seeding\n"
     "  --help                print this help\n"
     "  --version             print the program's version\n"
     "\n"
+    "FORMAT is one of: Netscape, Opera, CSV, Internet Explorer, Internet Explorer 16,\n"
+    "Mosaic, Compuserve, Websurfer, WS_FTP, FTP Explorer. FOLDER defaults to the\n"
+    "format's top entry. Questions are answered no unless --yes is given.\n"
+    "\n"
     "Exit status: 0 done, 1 refused, 2 bad input or usage, 3 internal error.\n";
-
-// What every command but --help and --version works with.
-struct Program {
-    Program(const platform::Environment& environment, std::ostream& err, platform::Dialogs& dialogs)
-        : err(err), dialogs(dialogs), paths(environment), store(paths.Config_Dir() + "/Markstow.ini") {}
-
-    std::ostream& err;
-    platform::Dialogs& dialogs;
-    platform::Posix_Paths paths;
-    settings::Settings_Store store;
-    settings::Options options;
-};
 
 struct Command {
     Option_Spec spec;
-    std::function<int(Program&, const Arguments&, Console&)> run;
+    int (*run)(Program&, const Arguments&, Console&);
 };
-
-int Print_Settings(Program& program, const Arguments&, Console& console) {
-    for (const auto& section : program.store.Section_Names()) {
-        console.out << '[' << section << "]\n";
-        for (const auto& [key, value] : program.store.Section(section)) console.out << key << '=' << value << '\n';
-    }
-    return Exit_Done;
-}
 
 const std::map<std::string, Command>& Commands() {
     static const std::map<std::string, Command> commands{
         {"settings", {{}, Print_Settings}},
+        {"decode", {{{}, {"zivezadivevu", "no-zivezadivevu"}}, Decode}},
+        {"new", {{{"format", "title"}, {}}, New_File}},
+        {"folders", {{{"format"}, {}}, List_Folders}},
+        {"add",
+         {{{"format", "url", "folder", "description", "name", "profile", "host", "remote-dir"},
+           {"first", "last", "split", "no-split", "check-duplicates"}},
+          Add_Bookmark}},
+        {"add-folder", {{{"format", "name", "folder"}, {}}, Add_Folder}},
+        {"add-separator", {{{"folder"}, {}}, Add_Separator}},
+        {"files", {{}, List_Files}},
+        {"register", {{{"format", "folder"}, {}}, Register}},
+        {"unregister", {{}, Unregister}},
     };
     return commands;
 }
@@ -94,9 +102,7 @@ int Run(const std::vector<std::string>& words, Console console, const platform::
     const std::string procedure = "markstow-cli " + words[0];
     try {
         // A file that cannot be read or written is bad input, not a fault of ours.
-        Program program(environment, console.err, dialogs);
-        settings::Set_Up_Ini(program.store, core::Version_Text());
-        program.options = settings::Find_Settings(program.store);
+        Program program(environment, dialogs, reporter);
         return command->second.run(program, args, console);
     } catch (const core::Run_Error& e) {
         console.err << e.Full_Text() << '\n';

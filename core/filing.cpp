@@ -124,13 +124,16 @@ void Filing::ReadRecord(std::string& record_text) {
                     crlf = true;
                 }
             }
-            if (line_ending_found_.empty()) line_ending_found_ = crlf ? "\r\n" : (cr ? "\r" : "\n");
-            break;
+            record_ending_ = crlf ? "\r\n" : (cr ? "\r" : "\n");
+            if (line_ending_found_.empty()) line_ending_found_ = record_ending_;
+            record_length_ = record_text.size();
+            return;
         }
         record_text.append(in_.data() + pos_, end_ - pos_);
         pos_ = end_;
         if (!Fill()) break;
     }
+    record_ending_.clear();
     record_length_ = record_text.size();
 }
 

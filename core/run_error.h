@@ -14,9 +14,11 @@ enum Error_Number : int {
     Err_Device_Io = 57,
     Err_Disk_Full = 61,
     Err_Input_Past_End = 62,
+    Err_File_Already_Exists = 58,
     Err_Permission_Denied = 70,
     Err_Path_File_Access = 75,
     Err_Path_Not_Found = 76,
+    Err_Invalid_File_Format = 321,  // a foreign file this program cannot follow
     Err_Registry_Write = 1001,
 };
 

@@ -1,0 +1,114 @@
+#include "app/save_flow.h"
+
+#include "capture/url_validate.h"
+#include "core/run_error.h"
+#include "core/text.h"
+#include "core/trap.h"
+#include "settings/setting_keys.h"
+#include "stores/file_helpers.h"
+#include "stores/formats.h"
+#include "stores/ie_favorites.h"
+#include "stores/netscape.h"
+#include "stores/store_dispatch.h"
+
+namespace app {
+namespace {
+
+void Blank_Line_Breaks(std::string& text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+}
+
+Save_Outcome Refused(Entry_Box focus = Entry_Box::Text1_0) { return {Save_Result::Refused, focus}; }
+
+Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& line) {
+    stores::Bookmark_State& state = context.State;
+    stores::Store_Context& store = context.Store;
+    const settings::Options& options = store.Options;
+
+    line = 2;
+    state.Bookmark_Description = fields.Text4_0;
+    state.Bookmark_Name = fields.Text3_0;
+    state.Bookmark_URL = fields.Text1_0;
+    state.FTP_Host_Name = fields.Text3_0;
+    state.FTP_Profile_Name = fields.Text1_0;
+    state.FTP_Remote_Dir = fields.Text2_0;
+
+    line = 4;
+    const capture::Entry_Values entry{state.Bookmark_URL, state.Bookmark_Name, static_cast<int>(state.Format_Flags),
+                                      state.FTP_Profile_Name, state.FTP_Host_Name};
+    if (!capture::URL_Validate(entry, options.Netscape_Name_Description_Split, context.Tables, context.Settings,
+                               store.Dialogs, context.Reporter))
+        return Refused();
+
+    line = 5;
+    if (core::Is_No_Value(state.Bookmark_Description)) {
+        state.Bookmark_Description = state.Bookmark_URL;
+    } else {
+        Blank_Line_Breaks(state.Bookmark_Description);
+        Blank_Line_Breaks(state.Bookmark_Name);
+    }
+
+    line = 6;
+    if (state.Current_Format == stores::formats::Internet_Explorer &&
+        !stores::Validate_Internet_Explorer(store, state, state.Bookmark_Description))
+        return Refused(Entry_Box::Text4_0);
+
+    // CSV fields are quoted when written, so commas and quotes stay.
+    line = 8;
+    if (options.Duplicate_URL_Check && stores::Is_Duplicate_URL(store, state))
+        return Refused(state.Current_Format == stores::formats::Internet_Explorer ? Entry_Box::Text4_0
+                                                                                  : Entry_Box::Text1_0);
+
+    line = 9;
+    if (state.Current_Format == stores::formats::Netscape && stores::Is_Netscape_Running(store, state)) {
+        std::string text = "Netscape is running.\n\nCannot add to the Netscape bookmark file\n\n" +
+                           state.Current_File + "\n\n";
+        if (options.Use_Holding_For_Netscape) {
+            text += "Save bookmark in holding file? Markstow will add this bookmark to your Netscape bookmark file "
+                    "once you close Netscape\r\n";
+            const auto answer = store.Dialogs.Show(
+                {text, platform::Buttons::Yes_No, platform::Icon::Exclamation, "", 3240});
+            if (answer != platform::Answer::Yes) return Refused();
+            state.Use_Holding_File = true;
+        } else {
+            text += store.Registered_Count == 1 ? "Please retry later."
+                                                : "Please retry later or select an alternative bookmark file";
+            store.Dialogs.Show({text, platform::Buttons::Ok, platform::Icon::Exclamation, "", 3240});
+            return Refused();
+        }
+    }
+
+    line = 10;
+    stores::Write_URL_to_Bookmark(store, state);
+    if (state.Write_Failed) return Refused();
+
+    line = 12;
+    settings::Settings_Store::Batch batch(context.Settings);
+    context.Settings.Set(settings::keys::Current_Bookmark_File, state.Current_File);
+    context.Settings.Set(settings::keys::Current_Bookmark_Section, state.Current_Section);
+    context.Settings.Set(settings::keys::Current_Bookmark_Format, state.Current_Format);
+    return {Save_Result::Saved, Entry_Box::Text1_0};
+}
+
+}  // namespace
+
+Save_Outcome Save_URL(Save_Context& context, const Entry_Fields& fields) {
+    int line = 0;
+    return core::Trap(
+        context.Reporter, "Save_URL_0_Click",
+        [&]() -> Save_Outcome {
+            try {
+                return Save_Steps(context, fields, line);
+            } catch (const core::Run_Error& e) {
+                // A file that cannot be read or written is the user's to fix, not a fault.
+                stores::Show_File_Failure(context.Store, e);
+                if (line == 12) return {Save_Result::Saved, Entry_Box::Text1_0};  // the bookmark is filed
+                context.State.Write_Failed = true;
+                return {Save_Result::Bad_Input, Entry_Box::Text1_0};
+            }
+        },
+        &line);
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#include <ostream>
+
+#include "cli/commands.h"
+#include "settings/setting_keys.h"
+#include "stores/formats.h"
+#include "stores/registration.h"
+
+namespace cli {
+
+int List_Files(Program& program, const Arguments&, Console& console) {
+    program.Find_Bookmark_Files();
+    for (std::size_t i = 0; i < program.files.size(); ++i) {
+        const auto& row = program.files[i];
+        console.out << i << '\t' << row.Format << '\t' << row.Folder << '\t' << row.File << '\n';
+    }
+    return Exit_Done;
+}
+
+int Register(Program& program, const Arguments& args, Console& console) {
+    const std::string format = args.Value("format");
+    const bool needs_path = format != stores::formats::FTP_Explorer;
+    if (format.empty() || args.positional.size() != (needs_path ? 1u : args.positional.size())) {
+        console.err << "markstow-cli register: give FILE and --format FORMAT\n";
+        return Exit_Bad_Input;
+    }
+    program.Find_Bookmark_Files();
+    stores::Store_Context context = program.Store_Context();
+    const std::string path = args.positional.empty() ? std::string(stores::FTP_Explorer_Profiles) : args.positional[0];
+    std::optional<std::string> folder;
+    if (args.Has("folder")) folder = args.Value("folder");
+    switch (stores::Register_Bookmark_File(context, program.store, program.files, program.ftp_file, path, format,
+                                           folder)) {
+    case stores::Registration::Added: {
+        // The new file becomes the current one, as choosing it in the window does.
+        const auto& row = program.files.back();
+        settings::Settings_Store::Batch batch(program.store);
+        program.store.Set(settings::keys::Current_Bookmark_File, row.File);
+        program.store.Set(settings::keys::Current_Bookmark_Section, row.Folder);
+        program.store.Set(settings::keys::Current_Bookmark_Format, row.Format);
+        return Exit_Done;
+    }
+    case stores::Registration::Declined:
+    case stores::Registration::Refused: return Exit_Refused;
+    case stores::Registration::Bad_Input: return Exit_Bad_Input;
+    }
+    return Exit_Internal;
+}
+
+int Unregister(Program& program, const Arguments& args, Console& console) {
+    if (args.positional.size() != 1) {
+        console.err << "markstow-cli unregister: give exactly one FILE\n";
+        return Exit_Bad_Input;
+    }
+    program.Find_Bookmark_Files();
+    const auto index = stores::Find_Registered_File(program.files, args.positional[0]);
+    if (!index) {
+        program.dialogs.Show({"Bookmark file " + args.positional[0] + " is not registered", platform::Buttons::Ok,
+                              platform::Icon::Exclamation, "", 0});
+        return Exit_Refused;
+    }
+    stores::Remove_File(program.store, program.files, program.ftp_file, *index);
+    return Exit_Done;
+}
+
+}  // namespace cli

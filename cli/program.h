@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/resource_tables.h"
+#include "core/report_error.h"
+#include "platform/dialogs.h"
+#include "platform/posix/environment.h"
+#include "platform/posix/ini_file_access.h"
+#include "platform/posix/posix_paths.h"
+#include "platform/posix/proc_processes.h"
+#include "platform/posix/reg_file_registry.h"
+#include "platform/posix/system_clock.h"
+#include "settings/options.h"
+#include "settings/settings_store.h"
+#include "settings/start_up.h"
+#include "stores/bookmark_state.h"
+#include "stores/store_context.h"
+
+namespace cli {
+
+// Everything a command works with, set up as the program's start sets it up:
+// the settings store opened and seeded, the options and recognition tables loaded.
+struct Program {
+    Program(const platform::Environment& environment, platform::Dialogs& dialogs, core::Error_Reporter& reporter);
+
+    stores::Store_Context Store_Context();
+    // The start-up load of the registered files and first-run discovery: after
+    // it the running-Netscape check and the 16-bit hotlist route know their files.
+    void Find_Bookmark_Files();
+
+    platform::Dialogs& dialogs;
+    core::Error_Reporter& reporter;
+    platform::Posix_Paths paths;
+    settings::Settings_Store store;
+    settings::Options options;
+    capture::Resource_Tables tables;
+    platform::System_Clock clock;
+    platform::Proc_Processes processes;
+    platform::Reg_File_Registry registry;
+    platform::Ini_File_Access ini_files;
+    stores::Discovered_Locations discovered;
+    std::vector<settings::Registered_File> files;
+    std::string ftp_file;  // the last FTP-site file registered
+    stores::Bookmark_State state;
+};
+
+}  // namespace cli

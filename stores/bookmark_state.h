@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace stores {
+
+// Where the next bookmark goes and what it is.
+struct Bookmark_State {
+    std::string Current_File;
+    std::string Current_Section;
+    std::string Current_Format = "Netscape";
+    unsigned Format_Flags = 0;
+    std::string Bookmark_URL;
+    std::string Bookmark_Description;
+    std::string Bookmark_Name;
+    bool Write_Failed = false;
+    bool Use_Holding_File = false;
+    // Bookmarks wait in the holding file: retry them every minute.
+    bool Holding_Timer_Enabled = false;
+    // FTP site fields.
+    std::string FTP_Profile_Name;
+    std::string FTP_Host_Name;
+    std::string FTP_Remote_Dir;
+    std::string Download_Directory;
+};
+
+// One folder of the current file: its text and nesting level.
+struct Folder_Item {
+    std::string Text;
+    int Level = 0;
+};
+using Folder_List = std::vector<Folder_Item>;
+
+}  // namespace stores

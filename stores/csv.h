@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "stores/bookmark_state.h"
+#include "stores/store_context.h"
+
+namespace stores {
+
+// A CSV list: the header row "URL","Name","Description", then one row per
+// bookmark. Fields are quoted as RFC 4180 says, so commas and quotes are kept.
+
+// The bookmark row: URL, name and description, each quoted with its quotes doubled.
+std::string CSV_Row(std::string_view url, std::string_view name, std::string_view description);
+
+// Appends the row at the end of Current_File with the file's own line ending,
+// every byte before it kept. A row that is not one complete CSV record is
+// refused (Write_Failed); so is a file that ends inside a quoted field.
+void Write_URL_to_CSV(Store_Context& context, Bookmark_State& state, const std::string& entry);
+
+// True when a row's first field equals Bookmark_URL and the user declined to add it again.
+bool Duplicate_CSV_URL(Store_Context& context, Bookmark_State& state);
+
+// The new list: its header row. The title is not used.
+int Create_New_CSV_File(Store_Context& context, const std::string& path, const std::string& title);
+
+}  // namespace stores

@@ -1,0 +1,130 @@
+#include "stores/discovery.h"
+
+#include <filesystem>
+
+#include "core/run_error.h"
+#include "core/text.h"
+#include "settings/setting_keys.h"
+#include "stores/file_helpers.h"
+#include "stores/formats.h"
+#include "stores/ie_favorites.h"
+
+namespace stores {
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = settings::keys;
+constexpr auto Bookmark_List = settings::sections::Bookmark_List;
+
+constexpr int Help_File_Missing = 3670;
+
+// A stored format: blank means Netscape, and the older "Cserve" is Compuserve.
+std::string Stored_Format(const std::string& text) {
+    const std::string format = core::Trim_Blanks(text);
+    if (format.empty()) return std::string(formats::Netscape);
+    if (format == "Cserve") return std::string(formats::Compuserve);
+    return format;
+}
+
+bool Has_Key(const settings::Settings_Store& store, const std::string& key) {
+    for (const auto& entry : store.Section(Bookmark_List))
+        if (core::Equal_Ignoring_Case(entry.first, key)) return true;
+    return false;
+}
+
+// The 16-bit Netscape names its settings file in WIN.INI. Settings files that
+// cannot be read count as not found: discovery only offers what it can see.
+void Find_Netscape_Files_16(Store_Context& context, const std::optional<std::string>& windows_dir,
+                            std::string& path, std::string& folder) {
+    if (!windows_dir) return;
+    const std::string win_ini = Find_File_Ignoring_Case(*windows_dir, "WIN.INI");
+    if (win_ini.empty()) return;
+    try {
+        const std::string netscape_ini = context.Ini_Files.Read_String(win_ini, "Netscape", "ini", "");
+        if (netscape_ini.empty()) return;
+        std::string location = context.Ini_Files.Read_String(netscape_ini, "Bookmark List", "File Location", "");
+        if (location.empty()) return;
+        Trim_Nulls(location);
+        path = location;
+        folder = context.Ini_Files.Read_String(netscape_ini, "Bookmark List", "Add URLs Under", "");
+    } catch (const core::Run_Error&) {
+    }
+}
+
+void Keep_If_Accessible(std::string& path) {
+    if (!core::Is_No_Value(path) && Check_File_Access(path) != 0) path.clear();
+}
+
+}  // namespace
+
+std::string Find_File_Ignoring_Case(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    const fs::path exact = fs::path(folder) / name;
+    if (fs::exists(exact, error)) return exact.string();
+    fs::directory_iterator entries(folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error))
+        if (core::Equal_Ignoring_Case(entries->path().filename().string(), name)) return entries->path().string();
+    return {};
+}
+
+bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store, const Discovery_Sources& sources,
+                         std::vector<settings::Registered_File>& files, Bookmark_State& state) {
+    Discovered_Locations& found = context.Discovered;
+    found = Discovered_Locations{};
+    state.Current_File.clear();
+    state.Current_Section.clear();
+    state.Current_Format = std::string(formats::Netscape);
+
+    if (sources.Find_Netscape_Files_32) sources.Find_Netscape_Files_32(found.Netscape_File, found.Netscape_Folder);
+    found.Favorites_Folder = Find_Internet_Explorer_File(context);
+    if (core::Is_No_Value(found.Netscape_File))
+        Find_Netscape_Files_16(context, sources.Windows_Dir, found.Netscape_File, found.Netscape_Folder);
+    if (sources.Find_Internet_Explorer_16_File) found.IE16_Hotlist = sources.Find_Internet_Explorer_16_File();
+    Keep_If_Accessible(found.Netscape_File);
+    Keep_If_Accessible(found.IE16_Hotlist);
+
+    files.clear();
+    for (std::size_t n = 0;; ++n) {
+        const std::string index = std::to_string(n);
+        const std::string file = core::Trim_Blanks(store.Get(Bookmark_List, std::string(keys::File_Prefix) + index, " "));
+        if (file.empty()) break;
+        if (Check_File_Access(file) != 0) {
+            context.Dialogs.Show({"Bookmark file \n" + file + "\ncannot be found", platform::Buttons::Ok,
+                                  platform::Icon::Exclamation, "", Help_File_Missing});
+            continue;
+        }
+        std::string folder = core::Trim_Blanks(store.Get(Bookmark_List, std::string(keys::Section_Prefix) + index, " "));
+        if (folder.empty()) folder = std::string(Top_Level_Of_Listing);
+        files.push_back({file, folder, Stored_Format(store.Get(Bookmark_List, std::string(keys::Format_Prefix) + index, " "))});
+    }
+
+    if (!Has_Key(store, std::string(keys::File_Prefix) + "0")) {
+        if (!core::Is_No_Value(found.Netscape_File))
+            files.push_back({found.Netscape_File, found.Netscape_Folder, std::string(formats::Netscape)});
+        if (!core::Is_No_Value(found.Favorites_Folder))
+            files.push_back({found.Favorites_Folder, std::string(In_Favorites_Folder),
+                             std::string(formats::Internet_Explorer)});
+        if (!core::Is_No_Value(found.IE16_Hotlist))
+            files.push_back({found.IE16_Hotlist, std::string(In_Favorites_Folder),
+                             std::string(formats::Internet_Explorer_16)});
+    }
+
+    const std::string current = core::Trim_Blanks(store.Get(keys::Current_Bookmark_File));
+    if (current.empty()) {
+        state.Current_File = found.Netscape_File;
+        state.Current_Section = found.Netscape_Folder;
+        state.Current_Format = std::string(formats::Netscape);
+    } else {
+        state.Current_File = current;
+        state.Current_Section = core::Trim_Blanks(store.Get(keys::Current_Bookmark_Section));
+        state.Current_Format = Stored_Format(store.Get(keys::Current_Bookmark_Format));
+    }
+
+    settings::Save_All_Files(store, files);
+    // Bookmarks held while Netscape ran wait for the retry timer.
+    const bool waiting = Check_File_Access(context.Holding_File) == 0;
+    if (waiting) state.Holding_Timer_Enabled = true;
+    return waiting;
+}
+
+}  // namespace stores

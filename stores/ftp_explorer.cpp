@@ -1,0 +1,63 @@
+#include "stores/ftp_explorer.h"
+
+#include <string>
+
+#include "core/run_error.h"
+#include "core/text.h"
+#include "settings/registry_access.h"
+#include "stores/store_procedures.h"
+
+namespace stores {
+namespace {
+
+constexpr auto User = platform::Registry_Root::Current_User;
+constexpr int Help_Duplicate = 3380;
+
+const char* const Profiles_Key = "Software\\FTP Explorer\\Profiles\\";
+const char* const Settings_Key = "Software\\FTP Explorer\\FTP Explorer\\Settings";
+
+void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string&) {
+    Write_URL_to_FTP_Explorer(context, state);
+}
+
+}  // namespace
+
+bool FTP_Explorer_Installed(const platform::Registry& registry) { return registry.Key_Exists(User, Settings_Key); }
+
+bool Duplicate_FTP_Explorer(Store_Context& context, Bookmark_State& state) {
+    const std::string name = core::Trim_Blanks(state.FTP_Profile_Name);
+    const std::string key = Profiles_Key + name;
+    const std::string host = settings::Get_Registry_String(context.Registry, User, key, "Host", std::string());
+    if (host.empty()) return false;
+    std::string text = "A duplicate WS_FTP site\r\n\r\nProfile Name : " + name +
+                       "\r\nHost Name    : " + core::Trim_Blanks(host) + "\r\n";
+    const std::string path = settings::Get_Registry_String(context.Registry, User, key, "InitialPath", std::string());
+    if (!path.empty()) text += "Remote Dir    : " + core::Trim_Blanks(path) + "\r\n";
+    text += "\r\nalready exists. Overwrite the WS_FTP site?";
+    const auto answer = context.Dialogs.Show(
+        {text, platform::Buttons::Yes_No, platform::Icon::Exclamation, "Duplicate URL Check", Help_Duplicate});
+    return answer != platform::Answer::Yes;
+}
+
+void Write_URL_to_FTP_Explorer(Store_Context& context, Bookmark_State& state) {
+    state.Write_Failed = false;
+    const std::string name = core::Trim_Blanks(state.FTP_Profile_Name);
+    const std::string key = Profiles_Key + name;
+    try {
+        settings::Set_Registry_String(context.Registry, User, key, "Host", state.FTP_Host_Name);
+        settings::Set_Registry_String(context.Registry, User, key, "Login", "anonymous");
+        settings::Set_Registry_String(context.Registry, User, key, "InitialPath", state.FTP_Remote_Dir);
+        settings::Set_Registry_Number(context.Registry, User, key, "AnonLogin", 1);
+        settings::Set_Registry_Number(context.Registry, User, key, "CacheData", 1);
+        if (context.Options.Make_FTP_Site_Default)
+            settings::Set_Registry_String(context.Registry, User, std::string(Settings_Key) + "\\", "LastProfile", name);
+    } catch (const core::Run_Error& e) {
+        context.Dialogs.Show({"The FTP Explorer profile " + name + " cannot be saved.\r\n\r\n" + e.Full_Text(),
+                              platform::Buttons::Ok, platform::Icon::Exclamation, "", 0});
+        state.Write_Failed = true;
+    }
+}
+
+const Store_Procedures FTP_Explorer_Procedures{nullptr, Write_Entry, Duplicate_FTP_Explorer, nullptr, nullptr, true};
+
+}  // namespace stores

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace stores {
+
+// Text for an HTML bookmark file, written as browsers write it: "&", "<", ">"
+// and the double quote as character references.
+std::string Escape_Html_Text(std::string_view text);
+
+// An address for a quoted HREF: kept as it stands (browsers keep a raw "&"),
+// except the characters a quoted attribute cannot hold, which are percent-encoded.
+std::string Encode_Href(std::string_view url);
+
+// Which of the tags the stores look for a line holds, ignoring case; found in
+// one pass over its "<" characters.
+struct Line_Tags {
+    bool H3 = false;        // "<H3"
+    bool DL_Open = false;   // "<DL>"
+    bool DL_Close = false;  // "</DL>"
+};
+Line_Tags Scan_Line_Tags(std::string_view line);
+
+}  // namespace stores

@@ -1,0 +1,254 @@
+#include "stores/ie_favorites.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "core/atomic_rewrite.h"
+#include "core/run_error.h"
+#include "core/text.h"
+#include "settings/registry_access.h"
+#include "stores/file_helpers.h"
+#include "stores/formats.h"
+#include "stores/store_procedures.h"
+
+namespace stores {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Help_Shortcut = 3000;
+constexpr int Help_Folder_Description = 3100;
+constexpr int Help_Duplicate = 3380;
+
+const char* const Favorites_Key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const char* const Amend = "Please amend the description before saving.";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool Is_Directory(const std::string& path) {
+    std::error_code ignored;
+    return fs::is_directory(path, ignored);
+}
+
+std::string With_Final_Slash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool Is_Top_Entry(const std::string& section) {
+    return core::Is_No_Value(section) || section == In_Favorites_Folder;
+}
+
+// A section names a folder inside the Favorites folder: relative, and with no
+// "." or ".." step that could lead elsewhere.
+bool Stays_Inside(const std::string& section) {
+    if (section.empty() || section.front() == '/') return false;
+    std::size_t at = 0;
+    for (;;) {
+        const auto slash = section.find('/', at);
+        const std::string step = section.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        if (step.empty() || step == "." || step == "..") return false;
+        if (slash == std::string::npos) return true;
+        at = slash + 1;
+    }
+}
+
+std::string Shortcut_Path(const Bookmark_State& state) {
+    return Shortcut_Folder(state) + state.Bookmark_Description + ".url";
+}
+
+void Tell(Store_Context& context, const std::string& text, int help_context) {
+    context.Dialogs.Show({text, platform::Buttons::Ok, platform::Icon::Exclamation, "", help_context});
+}
+
+// Like the system's number formatting: a blank stands where a minus sign would.
+std::string Number_Text(long number) { return (number >= 0 ? " " : "") + std::to_string(number); }
+
+std::string Two_Digits(int number) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", ((number % 100) + 100) % 100);
+    return text;
+}
+
+void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string&) {
+    Write_URL_to_Internet_Explorer(context, state);
+}
+
+}  // namespace
+
+std::string Find_Internet_Explorer_File(Store_Context& context) {
+    std::string folder = settings::Get_Registry_String(context.Registry, platform::Registry_Root::Current_User,
+                                                       Favorites_Key, "Favorites", std::string());
+    if (folder.empty()) return {};
+    Trim_Nulls(folder);
+    if (folder.empty()) return {};
+    folder = With_Final_Slash(folder);
+    return Is_Directory(folder) ? folder : std::string();
+}
+
+bool Read_Internet_Explorer_Headers(Store_Context& context, const Bookmark_State& state, Folder_List& folders) {
+    if (!Is_Directory(state.Current_File)) {
+        context.Dialogs.Show({"Favourites folder \r\n\r\n" + Quoted(state.Current_File) +
+                                  "\r\n\r\n cannot be found and will be removed from Markstow.",
+                              platform::Buttons::Ok, platform::Icon::None, "", 0});
+        return false;
+    }
+    Dir_Scan(With_Final_Slash(state.Current_File), "", 0, folders);
+    return true;
+}
+
+void Dir_Scan(const std::string& root, const std::string& folder, int level, Folder_List& folders) {
+    struct Child {
+        std::string name;
+        bool follow;  // a folder reached through a link is listed but not entered, so a loop cannot form
+    };
+    std::vector<Child> children;
+    std::error_code error;
+    fs::directory_iterator entries(root + folder, error);
+    // A folder that cannot be read lists nothing below it.
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        std::error_code ignored;
+        if (!entries->is_directory(ignored)) continue;
+        children.push_back({entries->path().filename().string(), !entries->is_symlink(ignored)});
+    }
+    std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+        if (core::Less_Ignoring_Case(a.name, b.name)) return true;
+        if (core::Less_Ignoring_Case(b.name, a.name)) return false;
+        return a.name < b.name;
+    });
+    for (const auto& child : children) {
+        const std::string relative = folder.empty() ? child.name : folder + "/" + child.name;
+        folders.push_back({relative, level});
+        if (child.follow) Dir_Scan(root, relative, level + 1, folders);
+    }
+}
+
+std::string Shortcut_Folder(const Bookmark_State& state) {
+    std::string folder = With_Final_Slash(state.Current_File);
+    if (!Is_Top_Entry(state.Current_Section)) folder += state.Current_Section + "/";
+    return folder;
+}
+
+bool Validate_Internet_Explorer(Store_Context& context, const Bookmark_State& state,
+                                const std::string& description) {
+    if (!description.empty() && description.front() == '.') {
+        Tell(context, std::string("An Internet Shortcut description\ncannot start with a . (full stop)\r\n\r\n") + Amend,
+             Help_Shortcut);
+        return false;
+    }
+    if (description.find_first_of("\\/:*?\"<>|()") != std::string::npos) {
+        Tell(context,
+             std::string("An Internet Shortcut description\ncannot contain the characters\n\n"
+                         "\\ / : * ? \" < > | ( )\n\n") +
+                 Amend,
+             Help_Shortcut);
+        return false;
+    }
+    // Folder, description and ".url" together make at most 259 characters.
+    const long largest = 255 - static_cast<long>(Shortcut_Folder(state).size());
+    if (static_cast<long>(description.size()) > largest) {
+        Tell(context,
+             "This Internet Shortcut description \r\ncannot contain more than " + Number_Text(largest) +
+                 " characters.\r\n\r\n" + Amend,
+             Help_Shortcut);
+        return false;
+    }
+    return true;
+}
+
+bool Duplicate_Internet_Explorer(Store_Context& context, Bookmark_State& state) {
+    const std::string path = Shortcut_Path(state);
+    if (Check_File_Access(path) != 0) return false;
+    std::string url;
+    try {
+        url = context.Ini_Files.Read_String(path, "InternetShortcut", "url", "");
+    } catch (const core::Run_Error& e) {
+        // A shortcut we cannot read is not overwritten on a guess.
+        Tell(context, "The existing Internet Shortcut cannot be read.\r\n\r\n" + e.Full_Text(), Help_Shortcut);
+        return true;
+    }
+    std::string text = "A duplicate Internet shortcut\r\n\r\n" + state.Bookmark_Description + "\r\n";
+    if (!url.empty()) text += url + "\r\n\r\n";
+    text += "already exists. Overwrite the shortcut?";
+    const auto answer = context.Dialogs.Show(
+        {text, platform::Buttons::Yes_No, platform::Icon::Exclamation, "Duplicate URL Check", Help_Duplicate});
+    return answer != platform::Answer::Yes;
+}
+
+std::string Internet_Shortcut_Text(const platform::Clock& clock, const std::string& url) {
+    static const char* const Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const platform::Calendar_Time now = clock.Local_Time();
+    const std::string month = (now.month >= 1 && now.month <= 12) ? Months[now.month - 1] : "???";
+    return "Rem This Internet Shortcut was generated by Markstow\r\n"
+           "Rem on " + Two_Digits(now.day) + "-" + month + "-" + Two_Digits(now.year) + " at " +
+           Two_Digits(now.hour) + ":" + Two_Digits(now.minute) + ":" + Two_Digits(now.second) +
+           "\r\n"
+           "\r\n"
+           "[InternetShortcut]\r\n"
+           "URL=" + url + "\r\n";
+}
+
+void Write_URL_to_Internet_Explorer(Store_Context& context, Bookmark_State& state) {
+    state.Write_Failed = false;
+    const std::string not_saved = "\r\n\r\nThe Internet Shortcut was not saved.";
+    if (!Is_Top_Entry(state.Current_Section) && !Stays_Inside(state.Current_Section)) {
+        Tell(context,
+             "The folder " + Quoted(state.Current_Section) + " is not inside the Favourites folder\r\n\r\n" +
+                 Quoted(state.Current_File) + not_saved,
+             Help_Shortcut);
+        state.Write_Failed = true;
+        return;
+    }
+    const std::string folder = Shortcut_Folder(state);
+    if (!Is_Directory(folder)) {
+        Tell(context, "Favourites folder \r\n\r\n" + Quoted(folder) + "\r\n\r\n cannot be found." + not_saved,
+             Help_Shortcut);
+        state.Write_Failed = true;
+        return;
+    }
+    try {
+        core::Write_File_Atomically(Shortcut_Path(state), Internet_Shortcut_Text(context.Clock, state.Bookmark_URL));
+    } catch (const core::Run_Error& e) {
+        Tell(context, "The Internet Shortcut cannot be written.\r\n\r\n" + e.Full_Text(), Help_Shortcut);
+        state.Write_Failed = true;
+    }
+}
+
+void Add_Internet_Explorer_Folder(Store_Context& context, Bookmark_State& state, const std::string& name) {
+    state.Write_Failed = true;
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+        Tell(context,
+             "A Favourites folder description\ncannot contain the characters \\ /\nand cannot be . or ..\n\n"
+             "Please amend the folder description.",
+             Help_Folder_Description);
+        return;
+    }
+    const std::string path = With_Final_Slash(state.Current_File) + name;
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        const int error = errno;
+        if (error == EEXIST) {
+            Tell(context,
+                 "The folder " + Quoted(name) + " already exists in the Favourites folder\r\n\r\n" +
+                     Quoted(state.Current_File),
+                 Help_Folder_Description);
+        } else {
+            Tell(context,
+                 "The folder " + Quoted(name) + " cannot be made.\r\n\r\n" +
+                     core::Error_From_Errno(error, path).Full_Text(),
+                 Help_Folder_Description);
+        }
+        return;
+    }
+    state.Write_Failed = false;
+}
+
+const Store_Procedures IE_Favorites_Procedures{Read_Internet_Explorer_Headers, Write_Entry, Duplicate_Internet_Explorer, nullptr,
+                                               Add_Internet_Explorer_Folder, true};
+
+}  // namespace stores

@@ -1,0 +1,232 @@
+#include "stores/netscape.h"
+
+#include "capture/html_entities.h"
+#include "capture/url_search.h"
+#include "core/filing.h"
+#include "core/run_error.h"
+#include "core/text.h"
+#include "core/version.h"
+#include "settings/registry_access.h"
+#include "stores/formats.h"
+#include "stores/html_text.h"
+#include "stores/record_rewrite.h"
+#include "stores/store_procedures.h"
+#include "stores/store_refusals.h"
+
+namespace stores {
+namespace {
+
+constexpr int Help_Netscape_Running = 3240;
+
+void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string& entry) {
+    Write_URL_to_Netscape(context, state, entry, state.Current_File, state.Current_Section);
+}
+
+}  // namespace
+
+const Store_Procedures Netscape_Procedures{Always_Listed<Read_Netscape_Headers>, Write_Entry, Duplcate_Netscape_URL,
+                                           Create_New_Netscape_File, Add_Netscape_Header, true};
+
+std::string Search_for_Header(std::string_view line) {
+    const auto h3 = core::Find_Ignoring_Case(line, "<H3");
+    if (h3 == std::string_view::npos) return " ";
+    const auto close = line.find('>', h3);
+    if (close == std::string_view::npos) return " ";
+    const auto end = core::Find_Ignoring_Case(line, "</H3>", close);
+    if (end == std::string_view::npos) return " ";
+    return core::Trim_Blanks(capture::Decode_Html_Entities(line.substr(close + 1, end - close - 1)));
+}
+
+void Read_Netscape_Headers(Store_Context&, const Bookmark_State& state, Folder_List& folders) {
+    core::Filing file;
+    file.FileName(state.Current_File);
+    file.OpenForRead();
+    int level = -1;
+    std::string line;
+    while (!file.EndOfFile()) {
+        file.ReadRecord(line);
+        const Line_Tags tags = Scan_Line_Tags(line);
+        if (tags.DL_Open) {
+            ++level;
+        } else if (tags.DL_Close) {
+            --level;
+        } else if (tags.H3) {
+            std::string name = Search_for_Header(line);
+            if (name != " ") folders.push_back({std::move(name), level});
+        }
+    }
+    file.CloseFile();
+}
+
+void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry,
+                           const std::string& file, std::string folder) {
+    state.Write_Failed = false;
+    while (!folder.empty() && folder.back() == '\0') folder.pop_back();
+    if (folder.empty()) return;
+
+    Record_Rewrite rewrite(file);
+    const bool first = context.Options.New_Bookmarks_First;
+    bool inside = folder == Top_Level_Of_Listing;
+    bool placed = false;
+    int depth = 0;
+    std::string line;
+    while (rewrite.Next(line)) {
+        if (line.empty()) continue;  // a rewrite drops empty lines, as it always has
+        const Line_Tags tags = Scan_Line_Tags(line);
+        if (!placed && tags.H3 && core::Equal_Ignoring_Case(Search_for_Header(line), folder)) inside = true;
+        if (inside && first) {
+            rewrite.Write(line);
+            if (tags.DL_Open) ++depth;
+            if (depth > 0) {
+                rewrite.Write_Lines(entry);
+                inside = false;
+                placed = true;
+            }
+        } else if (inside) {
+            if (tags.DL_Open) ++depth;
+            if (tags.DL_Close && --depth < 1) {
+                rewrite.Write_Lines(entry);
+                inside = false;
+                placed = true;
+            }
+            rewrite.Write(line);
+        } else {
+            rewrite.Write(line);
+        }
+    }
+    if (placed) {
+        rewrite.Replace_File();
+        return;
+    }
+    Refuse_Missing_Folder(context, state, folder);
+}
+
+void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const std::string& name) {
+    if (Is_Netscape_Running(context, state)) {
+        context.Dialogs.Show({"Netscape is running.\n\nCannot add new header to the Netscape bookmark file\n\n" +
+                                  state.Current_File + "\n\nPlease retry later.",
+                              platform::Buttons::Ok, platform::Icon::Exclamation, "", Help_Netscape_Running});
+        state.Write_Failed = true;
+        return;
+    }
+    const std::string entry = "<DT><H3 ADD_DATE=\"" + std::to_string(context.Clock.Unix_Time()) + "\">" +
+                              Escape_Html_Text(name) + "</H3>\r\n<DL><p>\r\n</DL><p>";
+    Write_URL_to_Netscape(context, state, entry, state.Current_File, state.Current_Section);
+}
+
+bool Duplcate_Netscape_URL(Store_Context& context, Bookmark_State& state) {
+    core::Filing file;
+    file.FileName(state.Current_File);
+    file.OpenForRead();
+    std::string line;
+    while (!file.EndOfFile()) {
+        file.ReadRecord(line);
+        if (line.empty() || line.find("<DT>") == std::string::npos) continue;
+        const auto anchor = capture::Search_for_A_Tag(line);
+        if (!anchor || anchor->URL != state.Bookmark_URL) continue;
+        return Declines_Duplicate(context, "Bookmark \n" + anchor->URL + " " + anchor->Name + " " +
+                                              anchor->Description + "\nhas been found in your bookmark file");
+    }
+    return false;
+}
+
+bool Netscape_Process_Running(const Store_Context& context) {
+    return context.Processes.Is_Running({"netscape", "Netscape.exe"});
+}
+
+bool Is_Netscape_Running(const Store_Context& context, const Bookmark_State& state) {
+    const std::string own_file = core::Trim_Blanks(context.Discovered.Netscape_File);
+    if (own_file.empty() || !core::Equal_Ignoring_Case(core::Trim_Blanks(state.Current_File), own_file))
+        return false;
+    return Netscape_Process_Running(context);
+}
+
+void Find_Netscape_Files_32(Store_Context& context, std::string& path, std::string& folder) {
+    using platform::Registry_Root;
+    path.clear();
+    const std::string users = "Software\\Netscape\\Netscape Navigator\\Users";
+    const std::string user = settings::Get_Registry_String(context.Registry, Registry_Root::Local_Machine, users,
+                                                           "CurrentUser");
+    if (!user.empty()) {
+        const std::string root = core::Trim_Blanks(settings::Get_Registry_String(
+            context.Registry, Registry_Root::Local_Machine, users + "\\" + core::Trim_Blanks(user), "DirRoot"));
+        if (!root.empty()) {
+            const char separator = root.find('/') != std::string::npos ? '/' : '\\';
+            core::Filing prefs;
+            prefs.FileName(root + separator + "prefs.js");
+            try {
+                prefs.OpenForRead();
+                std::string line;
+                while (!prefs.EndOfFile()) {
+                    prefs.ReadRecord(line);
+                    const auto at = core::Find_Ignoring_Case(line, "browser.bookmark_location");
+                    if (at == std::string::npos) continue;
+                    std::string value = at + 28 <= line.size() ? line.substr(at + 28) : std::string();
+                    std::string cleaned;
+                    for (const char c : value)
+                        if (c != '"' && c != ')' && c != ';') cleaned += c;
+                    std::string unescaped;
+                    for (std::size_t i = 0; i < cleaned.size(); ++i) {
+                        unescaped += cleaned[i];
+                        if (cleaned[i] == '\\' && i + 1 < cleaned.size() && cleaned[i + 1] == '\\') ++i;
+                    }
+                    path = core::Trim_Blanks(unescaped);
+                    break;
+                }
+            } catch (const core::Run_Error&) {
+                // No prefs.js: the location stays unknown.
+            }
+        }
+    }
+    if (!path.empty()) {
+        folder = " ";
+        try {
+            core::Filing bookmarks;
+            bookmarks.FileName(path);
+            bookmarks.OpenForRead();
+            std::string line;
+            while (!bookmarks.EndOfFile()) {
+                bookmarks.ReadRecord(line);
+                if (core::Find_Ignoring_Case(line, "NEWITEMHEADER") == std::string::npos) continue;
+                folder = Search_for_Header(line);
+                break;
+            }
+        } catch (const core::Run_Error&) {
+            // Discovery checks the file again and drops it when it cannot be read.
+        }
+        return;
+    }
+    const std::string list = "Software\\Netscape\\Netscape Navigator\\Bookmark List";
+    if (!context.Registry.Key_Exists(Registry_Root::Current_User, list)) return;
+    const auto location = context.Registry.Query(Registry_Root::Current_User, list, "File Location");
+    if (!location) return;
+    path = core::Trim_Blanks(settings::Get_Registry_String(context.Registry, Registry_Root::Current_User, list,
+                                                           "File Location"));
+    folder = core::Trim_Blanks(
+        settings::Get_Registry_String(context.Registry, Registry_Root::Current_User, list, "Add URLs Under"));
+}
+
+int Create_New_Netscape_File(Store_Context&, const std::string& path, const std::string& title) {
+    const std::string escaped = Escape_Html_Text(title);
+    try {
+        core::Filing file;
+        file.FileName(path);
+        file.OpenForWrite();
+        for (const std::string& line :
+             {std::string("<!DOCTYPE NETSCAPE-Bookmark-file-1>"),
+              std::string("<!-- This file was generated by Markstow. -->"),
+              std::string("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">"),
+              std::string("<html>"), std::string("<head>"), "<title>" + escaped + "</title>", std::string("</head>"),
+              std::string("<body>"), "<H1>" + escaped + "</H1>", std::string(" "), std::string("<DL><p> "),
+              std::string("</DL><p>"), std::string("<HR>"),
+              "This bookmark file was created by Markstow " + core::Version_Text(), std::string("</body>"),
+              std::string()})
+            file.WriteRecord(line);
+        file.CloseFile();
+        return 0;
+    } catch (const core::Run_Error& e) {
+        return e.Number();
+    }
+}
+
+}  // namespace stores

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "stores/bookmark_state.h"
+#include "stores/store_context.h"
+
+namespace stores {
+
+// The folder name of a header line ("<H3 ...>name</H3>"), decoded and trimmed,
+// or " " when the line holds none.
+std::string Search_for_Header(std::string_view line);
+
+void Read_Netscape_Headers(Store_Context& context, const Bookmark_State& state, Folder_List& folders);
+
+// Places the entry (lines separated by CR LF) in the folder: first or last in
+// it as the options say. A folder that is not in the file refuses the entry,
+// tells the user, sets Write_Failed and leaves the file as it was.
+void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry,
+                           const std::string& file, std::string folder);
+
+void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const std::string& name);
+
+bool Duplcate_Netscape_URL(Store_Context& context, Bookmark_State& state);
+
+// Whether a Netscape program runs at all.
+bool Netscape_Process_Running(const Store_Context& context);
+// Whether Current_File is the installed Netscape's own file and Netscape runs.
+bool Is_Netscape_Running(const Store_Context& context, const Bookmark_State& state);
+
+// The installed Netscape's bookmark file and the folder it adds new bookmarks to.
+void Find_Netscape_Files_32(Store_Context& context, std::string& path, std::string& folder);
+
+int Create_New_Netscape_File(Store_Context& context, const std::string& path, const std::string& title);
+
+// The holding file: bookmarks saved while Netscape runs wait there.
+void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& entry, const std::string& file,
+                                   const std::string& folder);
+// Moves every held bookmark into its file. A record that cannot be placed (its
+// file or folder is gone) stays held; the holding file goes once it is empty.
+void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state);
+
+enum class Holding_Tick { Still_Holding, Flushed };
+// One retry of the holding file: flushes it unless Netscape still runs. The
+// caller stops its timer on Flushed and shows "Holding Netscape Bookmark(s)" otherwise.
+Holding_Tick Netscape_Holding_Tick(Store_Context& context, Bookmark_State& state);
+
+inline constexpr std::string_view Holding_Status = "Holding Netscape Bookmark(s)";
+
+}  // namespace stores

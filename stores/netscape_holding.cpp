@@ -1,0 +1,101 @@
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "core/atomic_rewrite.h"
+#include "core/filing.h"
+#include "core/run_error.h"
+#include "stores/netscape.h"
+
+namespace stores {
+namespace {
+
+struct Held_Record {
+    std::string file;
+    std::string folder;
+    std::string entry;
+};
+
+// file "||" folder "||" entry; a record without both separators is not ours to place.
+bool Parse_Held(const std::string& record, Held_Record& held) {
+    const auto p1 = record.find("||");
+    if (p1 == std::string::npos) return false;
+    const auto p2 = record.find("||", p1 + 2);
+    if (p2 == std::string::npos) return false;
+    held.file = record.substr(0, p1);
+    held.folder.clear();
+    for (const char c : record.substr(p1 + 2, p2 - p1 - 2))
+        if (c != '|') held.folder += c;
+    held.entry = record.substr(p2 + 2);
+    return true;
+}
+
+}  // namespace
+
+void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& entry, const std::string& file,
+                                   const std::string& folder) {
+    std::string one_line;
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+        if (entry.compare(i, 2, "\r\n") == 0) {
+            one_line += ' ';
+            ++i;
+        } else {
+            one_line += entry[i];
+        }
+    }
+    const auto slash = context.Holding_File.rfind('/');
+    if (slash != std::string::npos && slash > 0) core::Ensure_Directory(context.Holding_File.substr(0, slash));
+    core::Filing holding;
+    holding.FileName(context.Holding_File);
+    holding.OpenForWrite();
+    holding.WriteRecord(file + "||" + folder + "||" + one_line);
+    holding.CloseFile();
+}
+
+void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state) {
+    std::vector<std::string> records;
+    {
+        core::Filing holding;
+        holding.FileName(context.Holding_File);
+        holding.OpenForRead();
+        std::string record;
+        while (!holding.EndOfFile()) {
+            holding.ReadRecord(record);
+            if (!record.empty()) records.push_back(record);
+        }
+        holding.CloseFile();
+    }
+    std::vector<std::string> kept;
+    for (const auto& record : records) {
+        Held_Record held;
+        if (!Parse_Held(record, held)) {
+            kept.push_back(record);
+            continue;
+        }
+        try {
+            Write_URL_to_Netscape(context, state, held.entry, held.file, held.folder);
+            if (state.Write_Failed) kept.push_back(record);
+        } catch (const core::Run_Error& e) {
+            // The bookmark file is gone or unreadable: say so and keep the bookmark.
+            context.Dialogs.Show({e.Full_Text(), platform::Buttons::Ok, platform::Icon::Exclamation, "", 0});
+            kept.push_back(record);
+        }
+    }
+    state.Write_Failed = false;
+    if (kept.empty()) {
+        if (::remove(context.Holding_File.c_str()) != 0) throw core::Error_From_Errno(errno, context.Holding_File);
+        return;
+    }
+    if (kept.size() == records.size()) return;
+    core::Atomic_Rewrite rewrite(context.Holding_File);
+    for (const auto& record : kept) rewrite.Output().WriteRecord(record);
+    rewrite.Commit();
+}
+
+Holding_Tick Netscape_Holding_Tick(Store_Context& context, Bookmark_State& state) {
+    if (Netscape_Process_Running(context)) return Holding_Tick::Still_Holding;
+    Flush_Netscape_Holding(context, state);
+    return Holding_Tick::Flushed;
+}
+
+}  // namespace stores

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/atomic_rewrite.h"
+#include "core/filing.h"
+
+namespace stores {
+
+// Copies a text store record by record into its temporary file, where the
+// writer inserts its new records, and replaces the store only on Replace_File.
+// A record written back as it was read keeps its own line ending (also none, at
+// the end of a file without a final line end); new records take the file's own
+// line ending (the first one found; CR LF for a file that has none). A rewrite
+// dropped without Replace_File leaves the store as it was and removes the
+// temporary file.
+class Record_Rewrite {
+public:
+    explicit Record_Rewrite(const std::string& path);
+
+    // The next record of the store, false at its end.
+    bool Next(std::string& record);
+    void Write(std::string_view record);
+    // Writes text whose lines are separated by CR LF, one record a line.
+    void Write_Lines(std::string_view text);
+    const std::string& Line_Ending();
+    void Replace_File();
+
+private:
+    void Settle_Line_Ending();
+
+    core::Filing in_;
+    std::optional<core::Atomic_Rewrite> out_;  // made once the store has opened
+    bool ending_known_ = false;
+    std::string last_read_;
+    bool last_read_pending_ = false;  // read and not yet written back
+    bool line_open_ = false;          // the last record written has no line end yet
+};
+
+// Splits text at its CR LF pairs.
+template <class Each>
+void For_Each_Line(std::string_view text, Each&& each) {
+    std::size_t at = 0;
+    for (;;) {
+        const auto stop = text.find("\r\n", at);
+        each(text.substr(at, stop == std::string_view::npos ? std::string_view::npos : stop - at));
+        if (stop == std::string_view::npos) return;
+        at = stop + 2;
+    }
+}
+
+}  // namespace stores

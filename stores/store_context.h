@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/ini_files.h"
+#include "platform/processes.h"
+#include "platform/registry.h"
+#include "settings/options.h"
+
+namespace stores {
+
+// Locations of the installed browsers' files, found once at start-up.
+struct Discovered_Locations {
+    std::string Netscape_File;
+    std::string Netscape_Folder;
+    std::string Favorites_Folder;
+    std::string IE16_Hotlist;
+};
+
+// The services and program state every store operation may use.
+struct Store_Context {
+    platform::Dialogs& Dialogs;
+    const platform::Clock& Clock;
+    const settings::Options& Options;
+    const platform::Processes& Processes;
+    platform::Registry& Registry;
+    platform::Ini_Files& Ini_Files;
+    std::string Holding_File;  // where bookmarks wait while Netscape runs
+    Discovered_Locations Discovered;
+    std::size_t Registered_Count = 0;  // how many bookmark files the user has
+};
+
+}  // namespace stores

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "stores/bookmark_state.h"
+#include "stores/store_context.h"
+
+namespace stores {
+
+// What one format's store provides to the dispatch. A missing procedure means
+// the format has no such operation.
+struct Store_Procedures {
+    // Appends the file's folders in file order (never clears the list). False
+    // when the store itself is gone: the reader has said so, and the caller
+    // unregisters it.
+    bool (*Read_Folders)(Store_Context&, const Bookmark_State&, Folder_List&) = nullptr;
+    // Places the entry text in Current_File under Current_Section; sets
+    // Write_Failed and tells the user when it refuses.
+    void (*Write_Entry)(Store_Context&, Bookmark_State&, const std::string& entry) = nullptr;
+    // True when Bookmark_URL is stored already and the user declined to add it again.
+    bool (*Duplicate)(Store_Context&, Bookmark_State&) = nullptr;
+    // Writes the empty document: 0, or the error number.
+    int (*Create_New)(Store_Context&, const std::string& path, const std::string& title) = nullptr;
+    // Adds an empty folder `name` inside Current_Section; Write_Failed.
+    void (*Add_Folder)(Store_Context&, Bookmark_State&, const std::string& name) = nullptr;
+    // False while the format's store is not yet part of this build.
+    bool Available = true;
+};
+
+// A reader for the contract from one that lists whatever it finds.
+template <void (*Reader)(Store_Context&, const Bookmark_State&, Folder_List&)>
+bool Always_Listed(Store_Context& context, const Bookmark_State& state, Folder_List& folders) {
+    Reader(context, state, folders);
+    return true;
+}
+
+extern const Store_Procedures Netscape_Procedures;
+extern const Store_Procedures Opera_Procedures;
+extern const Store_Procedures Mosaic_Procedures;
+extern const Store_Procedures Compuserve_Procedures;
+extern const Store_Procedures Websurfer_Procedures;
+extern const Store_Procedures CSV_Procedures;
+extern const Store_Procedures IE16_Procedures;
+extern const Store_Procedures IE_Favorites_Procedures;
+extern const Store_Procedures WS_FTP_Procedures;
+extern const Store_Procedures FTP_Explorer_Procedures;
+
+// The procedures of a known format, or nullptr.
+const Store_Procedures* Procedures_For(std::string_view format);
+
+}  // namespace stores

@@ -1,0 +1,118 @@
+#include "stores/ws_ftp.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "capture/string_helpers.h"
+#include "core/atomic_rewrite.h"
+#include "core/run_error.h"
+#include "core/text.h"
+#include "stores/file_helpers.h"
+#include "stores/store_procedures.h"
+
+namespace stores {
+namespace {
+
+constexpr int Help_Duplicate = 3380;
+constexpr int Help_Site_File = 3670;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+void Tell(Store_Context& context, const std::string& text) {
+    context.Dialogs.Show({text, platform::Buttons::Ok, platform::Icon::Exclamation, "", Help_Site_File});
+}
+
+std::string Last_Component(std::string url) { return capture::FileName_Extract(url); }
+
+void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string&) {
+    Write_URL_to_WS_FTP(context, state);
+}
+
+}  // namespace
+
+void Decode_for_WS_FTP(Bookmark_State& state, const std::string& url_text) {
+    state.FTP_Host_Name.clear();
+    state.FTP_Remote_Dir.clear();
+    state.FTP_Profile_Name.clear();
+    std::string url = url_text;
+    if (url.find("://") == std::string::npos) {
+        url = "ftp://" + url;
+        capture::Replace_String_In_String(url, "ftp:.", "ftp.");
+    }
+    const auto scheme_end = url.find("://");
+    if (url.find('/', scheme_end + 3) == std::string::npos) url += "/";
+    // A last part without "." names a directory, not a file.
+    if (Last_Component(url).find('.') == std::string::npos) url += "/";
+    if (core::Is_No_Value(url)) return;
+
+    const std::string rest = url.substr(url.find("://") + 3);
+    const auto slash = rest.find('/');
+    state.FTP_Host_Name = rest.substr(0, slash);
+    if (slash != std::string::npos) state.FTP_Remote_Dir = rest.substr(slash);
+    state.FTP_Profile_Name = Last_Component(core::Trim_Blanks(url));
+    const std::size_t profile_length = state.FTP_Profile_Name.size();
+    if (profile_length > 0 && profile_length <= state.FTP_Remote_Dir.size())
+        state.FTP_Remote_Dir.erase(state.FTP_Remote_Dir.size() - profile_length);
+    capture::Replace_String_In_String(state.FTP_Remote_Dir, "//", "");
+}
+
+bool Duplicate_WS_FTP(Store_Context& context, Bookmark_State& state) {
+    const std::string name = core::Trim_Blanks(state.FTP_Profile_Name);
+    std::string text;
+    try {
+        const std::string host = context.Ini_Files.Read_String(state.Current_File, name, "HOST", "");
+        if (host.empty()) return false;
+        text = "A duplicate WS_FTP site\r\n\r\nProfile Name : " + name + "\r\nHost Name    : " + host + "\r\n";
+        const std::string dir = context.Ini_Files.Read_String(state.Current_File, name, "DIR", "");
+        if (!dir.empty()) text += "Remote Dir    : " + dir + "\r\n";
+    } catch (const core::Run_Error& e) {
+        // A site file we cannot read is not overwritten on a guess.
+        Tell(context, "The WS_FTP file cannot be read.\r\n\r\n" + e.Full_Text());
+        return true;
+    }
+    text += "\r\nalready exists. Overwrite the WS_FTP site?";
+    const auto answer = context.Dialogs.Show(
+        {text, platform::Buttons::Yes_No, platform::Icon::Exclamation, "Duplicate URL Check", Help_Duplicate});
+    return answer != platform::Answer::Yes;
+}
+
+void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
+    state.Write_Failed = false;
+    const std::string& path = state.Current_File;
+    const std::string not_saved = "\r\n\r\nThe site was not saved.";
+    // Writing a key would create a missing file: a vanished site file is refused.
+    if (Check_File_Access(path) != 0) {
+        Tell(context, "WS_FTP file \r\n\r\n" + Quoted(path) + "\r\n\r\n cannot be found." + not_saved);
+        state.Write_Failed = true;
+        return;
+    }
+    const std::string section = core::Trim_Blanks(state.FTP_Profile_Name);
+    const std::vector<std::pair<std::string, std::string>> keys{
+        {"HOST", state.FTP_Host_Name},
+        {"UID", "anonymous"},
+        {"LOCDIR", core::Trim_Blanks(state.Download_Directory)},
+        {"DIR", state.FTP_Remote_Dir},
+        {"PASVMODE", "0"},
+    };
+    // Each key is its own write; should one fail, the file goes back to what it was.
+    std::optional<std::string> before;
+    try {
+        before = core::Read_File_If_Exists(path);
+        for (const auto& [key, value] : keys) context.Ini_Files.Write_String(path, section, key, value);
+        if (context.Options.Make_FTP_Site_Default) context.Ini_Files.Write_String(path, "_config_", "SESSION", section);
+    } catch (const core::Run_Error& e) {
+        std::string text = "The WS_FTP site cannot be saved in\r\n\r\n" + Quoted(path) + "\r\n\r\n" + e.Full_Text();
+        try {
+            if (before && core::Read_File_If_Exists(path) != before) core::Write_File_Atomically(path, *before);
+        } catch (const core::Run_Error& restore) {
+            text += "\r\n\r\nThe file could not be restored.\r\n" + restore.Full_Text();
+        }
+        Tell(context, text);
+        state.Write_Failed = true;
+    }
+}
+
+const Store_Procedures WS_FTP_Procedures{nullptr, Write_Entry, Duplicate_WS_FTP, nullptr, nullptr, true};
+
+}  // namespace stores

@@ -1,0 +1,125 @@
+#include <libxml/HTMLparser.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::Read_Bytes;
+using test_support::Run_Program;
+using test_support::Temp_Dir;
+
+struct Parsed_Bookmarks {
+    std::vector<std::pair<std::string, std::string>> links;  // href, text
+    std::vector<std::string> folders;
+    int separators = 0;
+};
+
+std::string Text_Of(xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+// Reads a bookmark file the way a browser's HTML parser would: libxml2's.
+Parsed_Bookmarks Parse_With_Libxml2(const std::string& bytes) {
+    Parsed_Bookmarks parsed;
+    htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc) return parsed;
+    std::function<void(xmlNode*)> walk = [&](xmlNode* node) {
+        for (; node; node = node->next) {
+            if (node->type == XML_ELEMENT_NODE) {
+                const std::string name = reinterpret_cast<const char*>(node->name);
+                if (name == "a") {
+                    xmlChar* href = xmlGetProp(node, reinterpret_cast<const xmlChar*>("href"));
+                    parsed.links.emplace_back(href ? reinterpret_cast<const char*>(href) : "", Text_Of(node));
+                    xmlFree(href);
+                } else if (name == "h3") {
+                    parsed.folders.push_back(Text_Of(node));
+                } else if (name == "hr") {
+                    ++parsed.separators;
+                }
+            }
+            walk(node->children);
+        }
+    };
+    walk(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    return parsed;
+}
+
+class Cli_Netscape : public ::testing::Test {
+protected:
+    test_support::Program_Result Run(std::vector<std::string> args) {
+        return Run_Program(MARKSTOW_CLI, args,
+                           {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.File("config")},
+                            {"XDG_DATA_HOME", home.File("data")}});
+    }
+    void Ok(const std::vector<std::string>& args) {
+        const auto result = Run(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    Temp_Dir home;
+};
+
+TEST_F(Cli_Netscape, NewFileFilledByCommandsReadsBackInAnIndependentParser) {
+    const std::string file = home.File("bookmarks.html");
+    Ok({"new", file, "--format", "Netscape", "--title", "Mine"});
+    Ok({"add-folder", file, "--format", "Netscape", "--name", "Tools & Tricks"});
+    Ok({"add-folder", file, "--format", "Netscape", "--name", "Nested", "--folder", "Tools & Tricks"});
+    Ok({"add", file, "--format", "Netscape", "--url", "https://example.org/search?q=a&b=\"c\"", "--description",
+        "Search <fast> & \"easy\""});
+    Ok({"add", file, "--format", "Netscape", "--url", "http://tools.example/", "--folder", "Tools & Tricks",
+        "--description", "Tool"});
+    Ok({"add", file, "--format", "Netscape", "--url", "ftp://deep.example/pub/", "--folder", "Nested",
+        "--description", "Deep", "--first"});
+    Ok({"add-separator", file, "--folder", "Tools & Tricks"});
+
+    const Parsed_Bookmarks parsed = Parse_With_Libxml2(Read_Bytes(file));
+    const std::vector<std::string> folders{"Tools & Tricks", "Nested"};
+    EXPECT_EQ(parsed.folders, folders);
+    // Each lands last in its folder: the top-level one after the folders.
+    const std::vector<std::pair<std::string, std::string>> links{
+        {"ftp://deep.example/pub/", "Deep"},
+        {"http://tools.example/", "Tool"},
+        {"https://example.org/search?q=a&b=%22c%22", "Search <fast> & \"easy\""}};
+    EXPECT_EQ(parsed.links, links);
+    EXPECT_EQ(parsed.separators, 2);  // the template's own and the one added
+
+    const auto listed = Run({"folders", file, "--format", "Netscape"});
+    EXPECT_EQ(listed.out, "0\tTop Level of Listing\n0\tTools & Tricks\n1\tNested\n");
+}
+
+TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
+    const std::string file = home.File("b.htm");
+    Ok({"new", file, "--format", "Netscape"});
+    const std::string before = Read_Bytes(file);
+
+    const auto missing_folder = Run({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--folder", "Nope"});
+    EXPECT_EQ(missing_folder.status, 1);
+    EXPECT_EQ(missing_folder.err, "'Nope' header not found in Bookmark File.\n\nURL cannot be added.\n");
+    EXPECT_EQ(Read_Bytes(file), before);
+
+    Ok({"add", file, "--format", "Netscape", "--url", "http://a.example/"});
+    const std::string once = Read_Bytes(file);
+    const auto duplicate = Run({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--check-duplicates"});
+    EXPECT_EQ(duplicate.status, 1);
+    EXPECT_NE(duplicate.err.find("has been found in your bookmark file\n\nAdd the duplicate URL?"), std::string::npos);
+    EXPECT_EQ(Read_Bytes(file), once);
+    Ok({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--check-duplicates", "--yes"});
+
+    EXPECT_EQ(Run({"new", file, "--format", "Netscape"}).status, 2);  // never appended to an existing file
+    EXPECT_EQ(Run({"add", home.File("none.htm"), "--format", "Netscape", "--url", "http://a.example/"}).status, 2);
+    const auto unknown = Run({"folders", file, "--format", "CuteFTP"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "Unknown File Format - CuteFTP\n");
+    EXPECT_EQ(Run({"add", file, "--format", "Netscape", "--url", "", "--description", "x"}).status, 1);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/clock.h"
+#include "platform/posix/ini_file_access.h"
+#include "platform/processes.h"
+#include "settings/options.h"
+#include "stores/store_context.h"
+#include "tests/support/fake_registry.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_dir.h"
+
+namespace test_support {
+
+class Fixed_Clock : public platform::Clock {
+public:
+    std::int64_t Unix_Time() const override { return unix_time; }
+    platform::Calendar_Time Local_Time() const override { return local; }
+
+    std::int64_t unix_time = 857916309;  // 1997-03-09 14:05:09 UTC
+    platform::Calendar_Time local{1997, 3, 9, 14, 5, 9, 0};
+};
+
+class Fake_Processes : public platform::Processes {
+public:
+    bool Is_Running(const std::vector<std::string>& names) const override {
+        for (const auto& wanted : names)
+            for (const auto& name : running)
+                if (core::Equal_Ignoring_Case(wanted, name)) return true;
+        return false;
+    }
+    std::vector<std::string> running;
+};
+
+// Everything a store operation needs, with scripted dialogs and a temporary
+// folder for the files of one test.
+struct Store_Services {
+    Temp_Dir dir;
+    Scripted_Dialogs dialogs;
+    Fixed_Clock clock;
+    settings::Options options;
+    Fake_Processes processes;
+    Fake_Registry registry;
+    platform::Ini_File_Access ini_files;
+
+    stores::Store_Context Context() {
+        stores::Store_Context context{dialogs, clock, options, processes, registry, ini_files,
+                                      dir.File("Bookhold.mkw"), {}, 1};
+        return context;
+    }
+};
+
+}  // namespace test_support
