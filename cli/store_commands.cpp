@@ -33,7 +33,6 @@ bool Choose_File(Program& program, const Arguments& args, Console& console, stor
     program.state.Current_File = args.positional[0];
     program.state.Current_Format = args.Value("format", std::string(stores::formats::Netscape));
     if (!stores::Set_Format_Flags(context, program.state)) return false;
-    if (!stores::Store_Supported(context, program.state.Current_Format)) return false;
     program.state.Current_Section = args.Has("folder") ? args.Value("folder") : Default_Folder(program, context);
     return true;
 }

@@ -125,7 +125,7 @@ void Filing::ReadRecord(std::string& record_text) {
                 }
             }
             record_ending_ = crlf ? "\r\n" : (cr ? "\r" : "\n");
-            if (line_ending_found_.empty()) line_ending_found_ = record_ending_;
+            if (line_ending_found_.empty()) line_ending_found_ = std::string(record_ending_);
             record_length_ = record_text.size();
             return;
         }
@@ -133,7 +133,7 @@ void Filing::ReadRecord(std::string& record_text) {
         pos_ = end_;
         if (!Fill()) break;
     }
-    record_ending_.clear();
+    record_ending_ = {};
     record_length_ = record_text.size();
 }
 

@@ -36,7 +36,7 @@ public:
     // The line ending of the first record read that had one; empty before that.
     const std::string& Line_Ending_Found() const { return line_ending_found_; }
     // How the record just read ended: "\r\n", "\r", "\n", or empty at the end of the file.
-    const std::string& Record_Ending() const { return record_ending_; }
+    std::string_view Record_Ending() const { return record_ending_; }
 
     void Set_Line_Ending(std::string_view line_ending) { line_ending_ = line_ending; }
     const std::string& Line_Ending() const { return line_ending_; }
@@ -63,7 +63,7 @@ private:
     bool drained_ = false;
     std::size_t record_length_ = 0;
     std::string line_ending_found_;
-    std::string record_ending_;
+    std::string_view record_ending_;
 
     std::string out_;
     std::string line_ending_ = "\r\n";

@@ -7,8 +7,6 @@
 
 namespace core {
 
-char Lower_Ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 std::string Lower_Ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = Lower_Ascii(c);

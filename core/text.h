@@ -7,7 +7,7 @@
 // so bytes of UTF-8 sequences compare exactly.
 namespace core {
 
-char Lower_Ascii(char c);
+inline char Lower_Ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 std::string Lower_Ascii(std::string_view text);
 bool Equal_Ignoring_Case(std::string_view a, std::string_view b);
 bool Less_Ignoring_Case(std::string_view a, std::string_view b);

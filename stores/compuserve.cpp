@@ -166,7 +166,6 @@ int Create_New_Compuserve_File(Store_Context&, const std::string& path, const st
 
 const Store_Procedures Compuserve_Procedures{
     Always_Listed<Read_Compuserve_Headers>, Write_URL_to_Compuserve, Duplicate_Compuserve_URL, Create_New_Compuserve_File,
-    Add_Compuserve_Header, true,
-};
+    Add_Compuserve_Header};
 
 }  // namespace stores

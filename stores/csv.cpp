@@ -77,6 +77,6 @@ int Create_New_CSV_File(Store_Context&, const std::string& path, const std::stri
     return Write_New_File_Lines(path, {"\"URL\",\"Name\",\"Description\""});
 }
 
-const Store_Procedures CSV_Procedures{nullptr, Write_URL_to_CSV, Duplicate_CSV_URL, Create_New_CSV_File, nullptr, true};
+const Store_Procedures CSV_Procedures{nullptr, Write_URL_to_CSV, Duplicate_CSV_URL, Create_New_CSV_File, nullptr};
 
 }  // namespace stores

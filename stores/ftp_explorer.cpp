@@ -58,6 +58,6 @@ void Write_URL_to_FTP_Explorer(Store_Context& context, Bookmark_State& state) {
     }
 }
 
-const Store_Procedures FTP_Explorer_Procedures{nullptr, Write_Entry, Duplicate_FTP_Explorer, nullptr, nullptr, true};
+const Store_Procedures FTP_Explorer_Procedures{nullptr, Write_Entry, Duplicate_FTP_Explorer, nullptr, nullptr};
 
 }  // namespace stores

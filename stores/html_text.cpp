@@ -44,10 +44,15 @@ Line_Tags Scan_Line_Tags(std::string_view line) {
         const void* hit = std::memchr(p, '<', static_cast<std::size_t>(end - p));
         if (!hit) break;
         p = static_cast<const char*>(hit) + 1;
-        const std::string_view rest(p, static_cast<std::size_t>(end - p));
-        if (core::Starts_With_Ignoring_Case(rest, "H3")) tags.H3 = true;
-        else if (core::Starts_With_Ignoring_Case(rest, "DL>")) tags.DL_Open = true;
-        else if (core::Starts_With_Ignoring_Case(rest, "/DL>")) tags.DL_Close = true;
+        const std::size_t left = static_cast<std::size_t>(end - p);
+        const auto folded = [p](std::size_t i) { return core::Lower_Ascii(p[i]); };
+        // Most tags are "<DT>", "<A " and "</A>": a byte or two tells them apart.
+        if (left >= 2 && folded(0) == 'h' && p[1] == '3')
+            tags.H3 = true;
+        else if (left >= 3 && folded(0) == 'd' && folded(1) == 'l' && p[2] == '>')
+            tags.DL_Open = true;
+        else if (left >= 4 && p[0] == '/' && folded(1) == 'd' && folded(2) == 'l' && p[3] == '>')
+            tags.DL_Close = true;
     }
     return tags;
 }

@@ -71,6 +71,6 @@ void Write_URL_to_Internet_Explorer_16(Store_Context& context, Bookmark_State& s
     });
 }
 
-const Store_Procedures IE16_Procedures{nullptr, Write_URL_to_Internet_Explorer_16, nullptr, nullptr, nullptr, true};
+const Store_Procedures IE16_Procedures{nullptr, Write_URL_to_Internet_Explorer_16, nullptr, nullptr, nullptr};
 
 }  // namespace stores

@@ -249,6 +249,6 @@ void Add_Internet_Explorer_Folder(Store_Context& context, Bookmark_State& state,
 }
 
 const Store_Procedures IE_Favorites_Procedures{Read_Internet_Explorer_Headers, Write_Entry, Duplicate_Internet_Explorer, nullptr,
-                                               Add_Internet_Explorer_Folder, true};
+                                               Add_Internet_Explorer_Folder};
 
 }  // namespace stores

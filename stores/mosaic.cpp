@@ -198,7 +198,6 @@ int Create_New_Mosaic_File(Store_Context& context, const std::string& path, cons
 }
 
 const Store_Procedures Mosaic_Procedures{
-    Always_Listed<Read_Mosaic_Headers>, Write_URL_to_Mosaic, Duplicate_Mosaic_URL, Create_New_Mosaic_File, Add_Mosaic_Header, true,
-};
+    Always_Listed<Read_Mosaic_Headers>, Write_URL_to_Mosaic, Duplicate_Mosaic_URL, Create_New_Mosaic_File, Add_Mosaic_Header};
 
 }  // namespace stores

@@ -25,7 +25,7 @@ void Write_Entry(Store_Context& context, Bookmark_State& state, const std::strin
 }  // namespace
 
 const Store_Procedures Netscape_Procedures{Always_Listed<Read_Netscape_Headers>, Write_Entry, Duplcate_Netscape_URL,
-                                           Create_New_Netscape_File, Add_Netscape_Header, true};
+                                           Create_New_Netscape_File, Add_Netscape_Header};
 
 std::string Search_for_Header(std::string_view line) {
     const auto h3 = core::Find_Ignoring_Case(line, "<H3");
@@ -64,41 +64,43 @@ void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const 
     while (!folder.empty() && folder.back() == '\0') folder.pop_back();
     if (folder.empty()) return;
 
-    Record_Rewrite rewrite(file);
-    const bool first = context.Options.New_Bookmarks_First;
-    bool inside = folder == Top_Level_Of_Listing;
-    bool placed = false;
-    int depth = 0;
-    std::string line;
-    while (rewrite.Next(line)) {
-        if (line.empty()) continue;  // a rewrite drops empty lines, as it always has
-        const Line_Tags tags = Scan_Line_Tags(line);
-        if (!placed && tags.H3 && core::Equal_Ignoring_Case(Search_for_Header(line), folder)) inside = true;
-        if (inside && first) {
-            rewrite.Write(line);
-            if (tags.DL_Open) ++depth;
-            if (depth > 0) {
-                rewrite.Write_Lines(entry);
-                inside = false;
-                placed = true;
+    Failing_On_Error(state, [&] {
+        Record_Rewrite rewrite(file);
+        const bool first = context.Options.New_Bookmarks_First;
+        bool inside = folder == Top_Level_Of_Listing;
+        bool placed = false;
+        int depth = 0;
+        std::string line;
+        while (rewrite.Next(line)) {
+            if (line.empty()) continue;  // a rewrite drops empty lines, as it always has
+            const Line_Tags tags = Scan_Line_Tags(line);
+            if (!placed && tags.H3 && core::Equal_Ignoring_Case(Search_for_Header(line), folder)) inside = true;
+            if (inside && first) {
+                rewrite.Write(line);
+                if (tags.DL_Open) ++depth;
+                if (depth > 0) {
+                    rewrite.Write_Lines(entry);
+                    inside = false;
+                    placed = true;
+                }
+            } else if (inside) {
+                if (tags.DL_Open) ++depth;
+                if (tags.DL_Close && --depth < 1) {
+                    rewrite.Write_Lines(entry);
+                    inside = false;
+                    placed = true;
+                }
+                rewrite.Write(line);
+            } else {
+                rewrite.Write(line);
             }
-        } else if (inside) {
-            if (tags.DL_Open) ++depth;
-            if (tags.DL_Close && --depth < 1) {
-                rewrite.Write_Lines(entry);
-                inside = false;
-                placed = true;
-            }
-            rewrite.Write(line);
-        } else {
-            rewrite.Write(line);
         }
-    }
-    if (placed) {
-        rewrite.Replace_File();
-        return;
-    }
-    Refuse_Missing_Folder(context, state, folder);
+        if (placed) {
+            rewrite.Replace_File();
+            return;
+        }
+        Refuse_Missing_Folder(context, state, folder);
+    });
 }
 
 void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const std::string& name) {

@@ -54,6 +54,7 @@ void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& en
 
 void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state) {
     std::vector<std::string> records;
+    if (!core::Read_File_If_Exists(context.Holding_File)) return;  // nothing held any more
     {
         core::Filing holding;
         holding.FileName(context.Holding_File);
@@ -68,7 +69,8 @@ void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state) {
     std::vector<std::string> kept;
     for (const auto& record : records) {
         Held_Record held;
-        if (!Parse_Held(record, held)) {
+        // A record with no folder would be passed over by the writer, not placed.
+        if (!Parse_Held(record, held) || held.folder.find_first_not_of('\0') == std::string::npos) {
             kept.push_back(record);
             continue;
         }

@@ -233,8 +233,6 @@ const Store_Procedures Opera_Procedures{
     },
     Duplicate_Opera_URL,
     Create_New_Opera_File,
-    Add_Opera_Folder,
-    true,
-};
+    Add_Opera_Folder};
 
 }  // namespace stores

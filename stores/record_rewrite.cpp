@@ -24,8 +24,8 @@ bool Record_Rewrite::Next(std::string& record) {
     if (in_.EndOfFile()) return false;
     in_.ReadRecord(record);
     Settle_Line_Ending();
-    last_read_ = record;
-    last_read_pending_ = true;
+    last_read_ = record.data();
+    last_read_size_ = record.size();
     return true;
 }
 
@@ -48,9 +48,9 @@ void Record_Rewrite::Write(std::string_view record) {
     const std::string& new_ending = Line_Ending();
     if (line_open_) out.Write_Bytes(new_ending);
     std::string_view ending = new_ending;
-    if (last_read_pending_ && record == last_read_) {
+    if (last_read_ && record.data() == last_read_ && record.size() == last_read_size_) {
         ending = in_.Record_Ending();
-        last_read_pending_ = false;
+        last_read_ = nullptr;
     }
     out.Write_Bytes(record);
     out.Write_Bytes(ending);

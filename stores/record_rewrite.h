@@ -11,8 +11,8 @@ namespace stores {
 
 // Copies a text store record by record into its temporary file, where the
 // writer inserts its new records, and replaces the store only on Replace_File.
-// A record written back as it was read keeps its own line ending (also none, at
-// the end of a file without a final line end); new records take the file's own
+// The record just read, written back from the string Next filled, keeps its own
+// line ending (also none, at the end of a file without a final line end); new records take the file's own
 // line ending (the first one found; CR LF for a file that has none). A rewrite
 // dropped without Replace_File leaves the store as it was and removes the
 // temporary file.
@@ -34,8 +34,8 @@ private:
     core::Filing in_;
     std::optional<core::Atomic_Rewrite> out_;  // made once the store has opened
     bool ending_known_ = false;
-    std::string last_read_;
-    bool last_read_pending_ = false;  // read and not yet written back
+    const char* last_read_ = nullptr;  // the caller's buffer Next filled, until written back
+    std::size_t last_read_size_ = 0;
     bool line_open_ = false;          // the last record written has no line end yet
 };
 

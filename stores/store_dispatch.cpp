@@ -20,19 +20,11 @@ void Show(Store_Context& context, const std::string& text, platform::Icon icon, 
     context.Dialogs.Show({text, platform::Buttons::Ok, icon, "", help});
 }
 
-// A format whose store is not part of this build is refused, never passed over.
-bool Refuse_If_Unavailable(Store_Context& context, const std::string& format) {
-    const Store_Procedures* procedures = Procedures_For(format);
-    if (!procedures) {
-        Show(context, "Unknown File Format - " + format, platform::Icon::Exclamation);
-        return true;
-    }
-    if (!procedures->Available) {
-        Show(context, "Bookmark files of the format " + format + " are not supported by this version of Markstow.",
-             platform::Icon::Exclamation);
-        return true;
-    }
-    return false;
+// An unknown format is refused, never passed over.
+bool Refuse_If_Unknown(Store_Context& context, const std::string& format) {
+    if (Procedures_For(format)) return false;
+    Show(context, "Unknown File Format - " + format, platform::Icon::Exclamation);
+    return true;
 }
 
 bool Is_IE16_Route(const Store_Context& context, const Bookmark_State& state) {
@@ -47,18 +39,10 @@ std::string IE16_Entry(const Bookmark_State& state) {
 
 }  // namespace
 
-bool Store_Supported(Store_Context& context, const std::string& format) {
-    return !Refuse_If_Unavailable(context, format);
-}
-
 bool Set_Format_Flags(Store_Context& context, Bookmark_State& state) {
     state.Format_Flags = 0;
-    const Format_Row* row = Find_Format(state.Current_Format);
-    if (!row) {
-        Show(context, "Unknown File Format - " + state.Current_Format, platform::Icon::Exclamation);
-        return false;
-    }
-    state.Format_Flags = row->flags;
+    if (Refuse_If_Unknown(context, state.Current_Format)) return false;
+    state.Format_Flags = Find_Format(state.Current_Format)->flags;
     return true;
 }
 
@@ -82,15 +66,8 @@ Headers_Result Read_Headers(Store_Context& context, const Bookmark_State& state,
                              format == formats::Compuserve;
     if (!own_entries)
         folders.push_back({std::string(row->top_entry), format == formats::Internet_Explorer ? -1 : 0});
-    if (procedures->Read_Folders) {
-        if (!procedures->Available) {
-            Refuse_If_Unavailable(context, state.Current_Format);
-            return Headers_Result::Nothing_To_List;
-        }
-        if (!procedures->Read_Folders(context, state, folders)) return Headers_Result::File_Missing;
-    } else if (own_entries && Refuse_If_Unavailable(context, state.Current_Format)) {
-        return Headers_Result::Nothing_To_List;
-    }
+    if (procedures->Read_Folders && !procedures->Read_Folders(context, state, folders))
+        return Headers_Result::File_Missing;
     if (format == formats::Compuserve && folders.empty()) folders.push_back({std::string(Top_Level_Of_Listing), 0});
     return Headers_Result::Listed;
 }
@@ -126,7 +103,7 @@ void Write_URL_to_Bookmark(Store_Context& context, Bookmark_State& state) {
     state.Write_Failed = false;
     const bool ie16_route = Is_IE16_Route(context, state);
     const std::string format = ie16_route ? std::string(formats::Internet_Explorer_16) : state.Current_Format;
-    if (Refuse_If_Unavailable(context, format)) {
+    if (Refuse_If_Unknown(context, format)) {
         state.Write_Failed = true;
         return;
     }
@@ -144,20 +121,14 @@ void Write_URL_to_Bookmark(Store_Context& context, Bookmark_State& state) {
 bool Is_Duplicate_URL(Store_Context& context, Bookmark_State& state) {
     if (!(state.Format_Flags & Flag_Duplicate_Check)) return false;
     const Store_Procedures* procedures = Procedures_For(state.Current_Format);
-    if (!procedures || !procedures->Available || !procedures->Duplicate) return false;
+    if (!procedures || !procedures->Duplicate) return false;
     return procedures->Duplicate(context, state);
 }
 
 int Create_New_Bookmark_File(Store_Context& context, const std::string& path, const std::string& title,
                              const std::string& format) {
     const Store_Procedures* procedures = Procedures_For(format);
-    if (!procedures || !procedures->Create_New) {
-        if (procedures && !procedures->Available) {
-            Refuse_If_Unavailable(context, format);
-            return core::Err_Internal;
-        }
-        return 0;
-    }
+    if (!procedures || !procedures->Create_New) return 0;
     // A template is appended to whatever is there, so only a new file may get one.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return core::Err_File_Already_Exists;
@@ -171,7 +142,7 @@ void Add_Header(Store_Context& context, Bookmark_State& state, const std::string
         Show(context, "A Folder Description must be entered", platform::Icon::Exclamation, 3100);
         return;
     }
-    if (Refuse_If_Unavailable(context, state.Current_Format)) return;
+    if (Refuse_If_Unknown(context, state.Current_Format)) return;
     const Store_Procedures* procedures = Procedures_For(state.Current_Format);
     if (!(state.Format_Flags & Flag_Add_Folder) || !procedures->Add_Folder) {
         Show(context, "Folders cannot be added to a " + state.Current_Format + " bookmark file.",

@@ -11,9 +11,6 @@ namespace stores {
 // "Unknown File Format - " + name and refused (false); flags are then 0.
 bool Set_Format_Flags(Store_Context& context, Bookmark_State& state);
 
-// False, after telling the user, when this build has no store for the format.
-bool Store_Supported(Store_Context& context, const std::string& format);
-
 enum class Headers_Result { Listed, Nothing_To_List, File_Missing };
 
 // Rebuilds the folder list of the current file. A single-file store whose file

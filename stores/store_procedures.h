@@ -24,8 +24,6 @@ struct Store_Procedures {
     int (*Create_New)(Store_Context&, const std::string& path, const std::string& title) = nullptr;
     // Adds an empty folder `name` inside Current_Section; Write_Failed.
     void (*Add_Folder)(Store_Context&, Bookmark_State&, const std::string& name) = nullptr;
-    // False while the format's store is not yet part of this build.
-    bool Available = true;
 };
 
 // A reader for the contract from one that lists whatever it finds.

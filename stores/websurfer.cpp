@@ -138,7 +138,6 @@ int Create_New_Websurfer_File(Store_Context&, const std::string& path, const std
 
 const Store_Procedures Websurfer_Procedures{
     Always_Listed<Read_Websurfer_Headers>, Write_URL_to_Websurfer, Duplicate_Websurfer_URL, Create_New_Websurfer_File,
-    Add_Websurfer_Header, true,
-};
+    Add_Websurfer_Header};
 
 }  // namespace stores

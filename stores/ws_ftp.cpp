@@ -113,6 +113,6 @@ void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
     }
 }
 
-const Store_Procedures WS_FTP_Procedures{nullptr, Write_Entry, Duplicate_WS_FTP, nullptr, nullptr, true};
+const Store_Procedures WS_FTP_Procedures{nullptr, Write_Entry, Duplicate_WS_FTP, nullptr, nullptr};
 
 }  // namespace stores

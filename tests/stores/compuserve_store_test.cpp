@@ -174,7 +174,6 @@ TEST_F(Compuserve_Store, DuplicateQuestionShowsTheStoredURL) {
 TEST_F(Compuserve_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
     const std::string path = services.dir.File("hotlist.txt");
     const auto& procedures = stores::Compuserve_Procedures;
-    ASSERT_TRUE(procedures.Available);
     ASSERT_EQ(procedures.Create_New(context, path, ""), 0);
     Select(path, "Top Level of Listing");
     procedures.Add_Folder(context, state, "Main");

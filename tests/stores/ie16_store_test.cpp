@@ -21,7 +21,6 @@ protected:
 };
 
 TEST_F(IE16_Store, NewLinkGoesBeforeTheFirstLinkOrAfterTheLastLine) {
-    ASSERT_TRUE(stores::IE16_Procedures.Available);
     services.options.New_Bookmarks_First = true;
     Use("favorite.htm", hotlist, "In Favorites Folder");
     Save();

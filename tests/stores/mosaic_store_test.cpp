@@ -231,7 +231,6 @@ TEST_F(Mosaic_Store, DuplicateIsTheTextBetweenTheFirstTwoCommas) {
 TEST_F(Mosaic_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
     const std::string path = services.dir.File("hotlist.ini");
     const auto& procedures = stores::Mosaic_Procedures;
-    ASSERT_TRUE(procedures.Available);
     ASSERT_EQ(procedures.Create_New(context, path, ""), 0);
     Select(path, "Top Level");
     procedures.Add_Folder(context, state, "Work");

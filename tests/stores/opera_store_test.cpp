@@ -259,7 +259,6 @@ TEST_F(Opera_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
     ASSERT_EQ(stores::Opera_Procedures.Create_New(context, path, ""), 0);
     Select(path, "Top level of listing");
     const auto& procedures = stores::Opera_Procedures;
-    ASSERT_TRUE(procedures.Available);
     procedures.Add_Folder(context, state, "Work");
     procedures.Add_Folder(context, state, "Home");
     for (const auto& [folder, title] : {std::pair{"Home", "Garden"}, std::pair{"Work", "Wiki"},

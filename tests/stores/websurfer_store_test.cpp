@@ -158,7 +158,6 @@ TEST_F(Websurfer_Store, DuplicateIsFoundInAnySectionComparingExactly) {
 TEST_F(Websurfer_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
     const std::string path = services.dir.File("hotlist.hot");
     const auto& procedures = stores::Websurfer_Procedures;
-    ASSERT_TRUE(procedures.Available);
     ASSERT_EQ(procedures.Create_New(context, path, ""), 0);
     Select(path, "Sections");
     procedures.Add_Folder(context, state, "Work");

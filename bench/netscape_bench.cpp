@@ -1,0 +1,276 @@
+// A Netscape bookmark file of 100,000 bookmarks in 2,000 nested folders (about
+// 20 MB). Adding a bookmark to a folder near the end is measured against plain
+// copies of the same file that replace the copy with the same sync and rename
+// the store's rewrite does: read whole first (Plain_Copy_Synced), or streamed in
+// 128 KB reads with no 20 MB buffer (Plain_Copy_Streamed_Synced, the tightest);
+// Plain_Copy is the whole-file copy without the sync. The store should stay
+// within 2 times the synced copies. Listing the folders is measured against one
+// read pass of the file record by record (Read_Pass, the least a line reader
+// does) and as raw bytes into one buffer (Read_Pass_Raw); it should stay within
+// 1.5 times Read_Pass.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/atomic_rewrite.h"
+#include "core/filing.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/ini_files.h"
+#include "platform/processes.h"
+#include "platform/registry.h"
+#include "settings/options.h"
+#include "stores/store_context.h"
+#include "stores/store_dispatch.h"
+
+namespace {
+
+constexpr int Groups = 400;           // top-level folders
+constexpr int Chain = 5;              // each holds a chain of folders nested 5 deep
+constexpr int Per_Folder = 50;        // bookmarks in each folder
+constexpr int Before_Subfolder = 25;  // of which this many come before its subfolder
+
+class Silent_Dialogs : public platform::Dialogs {
+public:
+    platform::Answer Show(const platform::Message&) override {
+        ++shown;
+        return platform::Answer::Ok;
+    }
+    int shown = 0;
+};
+
+class Still_Clock : public platform::Clock {
+public:
+    std::int64_t Unix_Time() const override { return 857916309; }
+    platform::Calendar_Time Local_Time() const override { return {1997, 3, 9, 14, 5, 9, 0}; }
+};
+
+class No_Processes : public platform::Processes {
+public:
+    bool Is_Running(const std::vector<std::string>&) const override { return false; }
+};
+
+class Empty_Registry : public platform::Registry {
+public:
+    bool Key_Exists(platform::Registry_Root, const std::string&) const override { return false; }
+    std::optional<platform::Registry_Value> Query(platform::Registry_Root, const std::string&,
+                                                  const std::string&) const override {
+        return std::nullopt;
+    }
+    std::vector<std::string> Sub_Keys(platform::Registry_Root, const std::string&) const override { return {}; }
+    void Set_String(platform::Registry_Root, const std::string&, const std::string&, const std::string&) override {}
+    void Set_Number(platform::Registry_Root, const std::string&, const std::string&, std::uint32_t) override {}
+    std::string Expand(const std::string& text) const override { return text; }
+};
+
+class No_Ini_Files : public platform::Ini_Files {
+public:
+    std::string Read_String(const std::string&, const std::string&, const std::string&,
+                            const std::string& default_value) const override {
+        return default_value;
+    }
+    void Write_String(const std::string&, const std::string&, const std::string&, const std::string&) override {}
+};
+
+// Bookmarks as browsers export them: indented, with dates, an icon now and
+// then, a description on every tenth.
+std::string Bookmark_File() {
+    std::string text;
+    text.reserve(22 * 1024 * 1024);
+    const auto line = [&text](int depth, const std::string& s) {
+        text.append(static_cast<std::size_t>(depth) * 4, ' ');
+        text += s;
+        text += '\n';
+    };
+    std::uint32_t seed = 1998;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    int bookmark = 0;
+    int folder = 0;
+    const auto bookmarks = [&](int depth, int count) {
+        for (int i = 0; i < count; ++i, ++bookmark) {
+            const std::string n = std::to_string(bookmark);
+            const std::string date = std::to_string(1400000000 + bookmark * 97);
+            std::string anchor = "<DT><A HREF=\"https://www.example-" + std::to_string(next(5000)) +
+                                 ".com/articles/" + n + "/index.html?ref=bookmarks&amp;id=" + n +
+                                 "\" ADD_DATE=\"" + date + "\"";
+            if (bookmark % 50 == 0) anchor += " ICON=\"data:image/png;base64," + std::string(600, 'A') + "\"";
+            line(depth, anchor + ">Bookmark " + n + ": an article worth keeping " + std::string(next(40), 'x') + "</A>");
+            if (bookmark % 10 == 0) line(depth, "<DD>Why bookmark " + n + " matters " + std::string(next(60), 'd'));
+        }
+    };
+    line(0, "<!DOCTYPE NETSCAPE-Bookmark-file-1>");
+    line(0, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">");
+    line(0, "<TITLE>Bookmarks</TITLE>");
+    line(0, "<H1>Bookmarks</H1>");
+    line(0, "<DL><p>");
+    for (int group = 0; group < Groups; ++group) {
+        for (int level = 0; level < Chain; ++level) {
+            ++folder;
+            line(level + 1, "<DT><H3 ADD_DATE=\"1400000000\" LAST_MODIFIED=\"1400000000\">Folder " +
+                                std::to_string(folder) + "</H3>");
+            line(level + 1, "<DL><p>");
+            bookmarks(level + 2, Before_Subfolder);
+        }
+        for (int level = Chain - 1; level >= 0; --level) {
+            bookmarks(level + 2, Per_Folder - Before_Subfolder);
+            line(level + 1, "</DL><p>");
+        }
+    }
+    line(0, "</DL><p>");
+    return text;
+}
+
+struct Bench_Files {
+    std::string folder;
+    std::string bookmarks;
+    std::string copy;
+};
+
+Bench_Files Make_Files() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "markstow-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    Bench_Files files{pattern, pattern + "/bookmarks.html", pattern + "/copy.html"};
+    std::ofstream out(files.bookmarks, std::ios::binary);
+    out << Bookmark_File();
+    if (!out) std::abort();
+    return files;
+}
+
+std::int64_t Size_Of(const std::string& path) { return static_cast<std::int64_t>(std::filesystem::file_size(path)); }
+
+struct Services {
+    Silent_Dialogs dialogs;
+    Still_Clock clock;
+    settings::Options options;
+    No_Processes processes;
+    Empty_Registry registry;
+    No_Ini_Files ini_files;
+    stores::Store_Context context{dialogs, clock, options, processes, registry, ini_files, "", {}, 1};
+};
+
+stores::Bookmark_State Netscape_State(const Bench_Files& files) {
+    stores::Bookmark_State state;
+    state.Current_File = files.bookmarks;
+    state.Current_Format = "Netscape";
+    state.Format_Flags = 94;
+    return state;
+}
+
+// The third folder of the last group: two levels down, its body ends a few
+// hundred lines before the end of the file.
+void Add_Near_The_End(benchmark::State& run, const Bench_Files& files) {
+    Services services;
+    stores::Bookmark_State state = Netscape_State(files);
+    state.Current_Section = "Folder " + std::to_string(Groups * Chain - 2);
+    state.Bookmark_URL = "https://bench.example/added?a=1&b=2";
+    state.Bookmark_Description = "Added by the benchmark";
+    for (auto _ : run) {
+        stores::Write_URL_to_Bookmark(services.context, state);
+        if (state.Write_Failed || services.dialogs.shown) {
+            run.SkipWithError("the bookmark was not added");
+            break;
+        }
+    }
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
+}
+
+void List_Folders(benchmark::State& run, const Bench_Files& files) {
+    Services services;
+    const stores::Bookmark_State state = Netscape_State(files);
+    stores::Folder_List folders;
+    for (auto _ : run) {
+        stores::Read_Headers(services.context, state, folders);
+        benchmark::DoNotOptimize(folders.data());
+    }
+    if (folders.size() != Groups * Chain + 1) run.SkipWithError("not every folder was listed");
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
+}
+
+void Read_Pass(benchmark::State& run, const Bench_Files& files) {
+    for (auto _ : run) {
+        core::Filing file;
+        file.FileName(files.bookmarks);
+        file.OpenForRead();
+        std::string record;
+        std::size_t records = 0;
+        while (!file.EndOfFile()) {
+            file.ReadRecord(record);
+            ++records;
+        }
+        file.CloseFile();
+        benchmark::DoNotOptimize(records);
+    }
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
+}
+
+void Read_Pass_Raw(benchmark::State& run, const Bench_Files& files) {
+    for (auto _ : run) benchmark::DoNotOptimize(core::Read_File_If_Exists(files.bookmarks)->size());
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
+}
+
+void Plain_Copy_Synced(benchmark::State& run, const Bench_Files& files) {
+    for (auto _ : run) core::Write_File_Atomically(files.copy, core::Read_File_If_Exists(files.bookmarks).value());
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
+}
+
+// The tightest copy: 128 KB reads straight into the same atomic rewrite (write,
+// sync, rename) the store uses.
+void Plain_Copy_Streamed_Synced(benchmark::State& run, const Bench_Files& files) {
+    std::vector<char> chunk(128 * 1024);
+    for (auto _ : run) {
+        const int in = ::open(files.bookmarks.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) std::abort();
+        core::Atomic_Rewrite out(files.copy);
+        for (;;) {
+            const ssize_t got = ::read(in, chunk.data(), chunk.size());
+            if (got < 0) std::abort();
+            if (got == 0) break;
+            out.Output().Write_Bytes(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        }
+        ::close(in);
+        out.Commit();
+    }
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
+}
+
+void Plain_Copy(benchmark::State& run, const Bench_Files& files) {
+    for (auto _ : run) {
+        const std::string bytes = core::Read_File_If_Exists(files.bookmarks).value();
+        std::ofstream out(files.copy, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Bench_Files files = Make_Files();
+    benchmark::AddCustomContext("bookmark_file_bytes", std::to_string(Size_Of(files.bookmarks)));
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("Plain_Copy", Plain_Copy, files)->Unit(ms);
+    benchmark::RegisterBenchmark("Plain_Copy_Synced", Plain_Copy_Synced, files)->Unit(ms);
+    benchmark::RegisterBenchmark("Plain_Copy_Streamed_Synced", Plain_Copy_Streamed_Synced, files)->Unit(ms);
+    benchmark::RegisterBenchmark("Netscape_Add_Near_The_End", Add_Near_The_End, files)->Unit(ms);
+    benchmark::RegisterBenchmark("Read_Pass_Raw", Read_Pass_Raw, files)->Unit(ms);
+    benchmark::RegisterBenchmark("Read_Pass", Read_Pass, files)->Unit(ms);
+    benchmark::RegisterBenchmark("Netscape_List_Folders", List_Folders, files)->Unit(ms);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(files.folder, ignored);
+    return 0;
+}
