@@ -4,14 +4,11 @@
 
 #include <functional>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/cli_runner.h"
 
 namespace {
 
 using test_support::Read_Bytes;
-using test_support::Run_Program;
-using test_support::Temp_Dir;
 
 struct Parsed_Bookmarks {
     std::vector<std::pair<std::string, std::string>> links;  // href, text
@@ -54,19 +51,7 @@ Parsed_Bookmarks Parse_With_Libxml2(const std::string& bytes) {
     return parsed;
 }
 
-class Cli_Netscape : public ::testing::Test {
-protected:
-    test_support::Program_Result Run(std::vector<std::string> args) {
-        return Run_Program(MARKSTOW_CLI, args,
-                           {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.File("config")},
-                            {"XDG_DATA_HOME", home.File("data")}});
-    }
-    void Ok(const std::vector<std::string>& args) {
-        const auto result = Run(args);
-        ASSERT_EQ(result.status, 0) << result.err;
-    }
-    Temp_Dir home;
-};
+using Cli_Netscape = test_support::Cli_Test;
 
 TEST_F(Cli_Netscape, NewFileFilledByCommandsReadsBackInAnIndependentParser) {
     const std::string file = home.File("bookmarks.html");

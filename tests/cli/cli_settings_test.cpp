@@ -1,26 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/cli_runner.h"
 
 namespace {
 
 using test_support::Read_Bytes;
-using test_support::Run_Program;
-using test_support::Temp_Dir;
 using test_support::Write_Bytes;
 
-class Cli : public ::testing::Test {
-protected:
-    test_support::Program_Result Run(const std::vector<std::string>& args) {
-        return Run_Program(MARKSTOW_CLI, args,
-                           {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.File("config")},
-                            {"XDG_DATA_HOME", home.File("data")}});
-    }
-    std::string Settings_File() const { return home.File("config/Markstow/Markstow.ini"); }
-
-    Temp_Dir home;
-};
+using Cli = test_support::Cli_Test;
 
 TEST_F(Cli, VersionAndHelpNeedNoSettings) {
     const auto version = Run({"--version"});

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/cli_runner.h"
+
+namespace {
+
+struct Decode_Case {
+    const char* name;
+    std::string text;
+    std::string off;  // the four lines printed with ZivezadIvevu off
+    std::string on;   // and on
+};
+
+std::string Lines(const std::string& url, const std::string& name, const std::string& description, bool altered) {
+    return "URL=" + url + "\nName=" + name + "\nDescription=" + description +
+           "\nAltered=" + (altered ? "true" : "false") + "\n";
+}
+
+const std::vector<Decode_Case> Cases{
+    {"Web", "Look at http://www.example.com/dir now\n",
+     Lines("http://www.example.com/dir", "", "Look at now", false),
+     Lines("http://www.example.com/dir/", "", "Look at now", true)},
+    {"SecureWebWithQuery", "https://secure.example.com/login?a=1&b=2",
+     Lines("https://secure.example.com/login?a=1&b=2", "", "", false),
+     Lines("https://secure.example.com/login?a=1&b=2", "", "", false)},
+    {"Ftp", "Get it from ftp://ftp.example.com/pub/file.zip.",
+     Lines("ftp://ftp.example.com/pub/file.zip", "", "Get it from", false),
+     Lines("ftp://ftp.example.com/pub/file.zip", "", "Get it from", false)},
+    {"EMail", "Write to joe@example.com.",
+     Lines("", "", "Write to joe@example.com.", false), Lines("mailto:joe@example.com", "", "Write to", true)},
+    {"NumericAddress", "Server 192.168.1.20 today",
+     Lines("", "", "Server 192.168.1.20 today", false), Lines("http://192.168.1.20", "", "Server  today", true)},
+    {"WwwHost", "Visit www.example.com today",
+     Lines("", "", "Visit www.example.com today", false), Lines("http://www.example.com", "", "Visit today", true)},
+    {"SchemeWithoutColon", "http//www.example.com/page.htm",
+     Lines("", "", "http//www.example.com/page.htm", false),
+     Lines("http://www.example.com/page.htm", "", "", true)},
+    {"AnchorWithDescription",
+     "<DT><A HREF=\"http://www.example.com/dir\" ADD_DATE=\"1\">Example Site</A>\n<DD>A site about examples",
+     Lines("http://www.example.com/dir", "Example Site", "A site about examples", false),
+     Lines("http://www.example.com/dir/", "Example Site", "A site about examples", true)},
+    {"AnchorWithEntities", "<DT><A HREF=\"http://www.example.com/find?q=a&amp;n=2\">Tom &amp; Jerry</A>",
+     Lines("http://www.example.com/find?q=a&n=2", "", "Tom & Jerry", false),
+     Lines("http://www.example.com/find?q=a&n=2", "", "Tom & Jerry", false)},
+    {"MultiLine", "First line\nhttp://www.example.com/a.htm\nThird line",
+     Lines("http://www.example.com/a.htm", "", "First line Third line", false),
+     Lines("http://www.example.com/a.htm", "", "First line Third line", false)},
+    {"WindowsPath", "C:\\Documents\\Work", Lines("C:/Documents/Work", "", "", false),
+     Lines("C:/Documents/Work/", "", "", true)},
+    {"NothingFound", "just some words", Lines("", "", "just some words", false),
+     Lines("", "", "just some words", false)},
+};
+
+class Cli_Decode : public test_support::Cli_Test, public ::testing::WithParamInterface<Decode_Case> {};
+
+TEST_P(Cli_Decode, PrintsWhatTheTextProposes) {
+    const Decode_Case& c = GetParam();
+    const auto off = Run({"decode", "--no-zivezadivevu"}, c.text);
+    EXPECT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(off.out, c.off);
+    const auto on = Run({"decode", "--zivezadivevu"}, c.text);
+    EXPECT_EQ(on.out, c.on);
+    EXPECT_EQ(Run({"decode"}, c.text).out, c.on);  // "Use ZivezadIvevu" is seeded on
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Cli_Decode, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+using Cli_Decode_Options = test_support::Cli_Test;
+
+TEST_F(Cli_Decode_Options, TheStoredOptionDecidesUnlessOverridden) {
+    ASSERT_EQ(Run({"settings"}).status, 0);
+    std::string settings = test_support::Read_Bytes(Settings_File());
+    settings.replace(settings.find("Use ZivezadIvevu=True"), 21, "Use ZivezadIvevu=False");
+    test_support::Write_Bytes(Settings_File(), settings);
+    EXPECT_EQ(Run({"decode"}, "Visit www.example.com today").out, Lines("", "", "Visit www.example.com today", false));
+    EXPECT_EQ(Run({"decode", "--zivezadivevu"}, "Visit www.example.com today").out,
+              Lines("http://www.example.com", "", "Visit today", true));
+}
+
+}  // namespace
