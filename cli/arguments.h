@@ -22,12 +22,12 @@ struct Arguments {
     }
 };
 
-struct Option_Spec {
+struct Option_Names {
     std::set<std::string> with_value;
     std::set<std::string> switches;
 };
 
 // Throws std::invalid_argument with a message for the user on a word it does not know.
-Arguments Parse_Arguments(const std::vector<std::string>& words, const Option_Spec& spec);
+Arguments Parse_Arguments(const std::vector<std::string>& words, const Option_Names& known);
 
 }  // namespace cli

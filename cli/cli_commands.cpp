@@ -43,7 +43,7 @@ const char* const Usage =
     "Exit status: 0 done, 1 refused, 2 bad input or usage, 3 internal error.\n";
 
 struct Command {
-    Option_Spec spec;
+    Option_Names known;
     int (*run)(Program&, const Arguments&, Console&);
 };
 
@@ -88,9 +88,9 @@ int Run(const std::vector<std::string>& words, Console console, const platform::
     }
     Arguments args;
     try {
-        Option_Spec spec = command->second.spec;
-        spec.switches.insert({"yes", "no"});
-        args = Parse_Arguments(words, spec);
+        Option_Names known = command->second.known;
+        known.switches.insert({"yes", "no"});
+        args = Parse_Arguments(words, known);
     } catch (const std::invalid_argument& e) {
         console.err << "markstow-cli " << words[0] << ": " << e.what() << "\n\n" << Usage;
         return Exit_Bad_Input;
