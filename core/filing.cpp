@@ -144,15 +144,10 @@ std::int64_t Filing::LengthOfFile() const {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-void Filing::WriteRecord(std::string_view record_text) {
-    Write_Bytes(record_text);
-    Write_Bytes(line_ending_);
-}
-
-void Filing::Write_Bytes(std::string_view bytes) {
+void Filing::Write_Line(std::string_view record_text, std::string_view ending) {
     if (!Is_Open() || !writing_)
         throw Run_Error(Err_Bad_File_Mode, "Bad file mode", file_name_ + ": not open for writing");
-    out_.append(bytes);
+    out_.append(record_text).append(ending);
     if (out_.size() >= Write_Chunk) Flush();
 }
 

@@ -40,8 +40,10 @@ public:
 
     void Set_Line_Ending(std::string_view line_ending) { line_ending_ = line_ending; }
     const std::string& Line_Ending() const { return line_ending_; }
-    void WriteRecord(std::string_view record_text);
-    void Write_Bytes(std::string_view bytes);
+    void WriteRecord(std::string_view record_text) { Write_Line(record_text, line_ending_); }
+    // A record with the given line ending (empty for none).
+    void Write_Line(std::string_view record_text, std::string_view ending);
+    void Write_Bytes(std::string_view bytes) { Write_Line(bytes, {}); }
     // Writes out what is buffered and asks the system to put it on the disk.
     void Sync();
 

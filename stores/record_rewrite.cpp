@@ -45,15 +45,14 @@ const std::string& Record_Rewrite::Line_Ending() {
 
 void Record_Rewrite::Write(std::string_view record) {
     core::Filing& out = out_->Output();
-    const std::string& new_ending = Line_Ending();
+    const std::string_view new_ending = ending_known_ ? out.Line_Ending() : Line_Ending();
     if (line_open_) out.Write_Bytes(new_ending);
     std::string_view ending = new_ending;
     if (last_read_ && record.data() == last_read_ && record.size() == last_read_size_) {
         ending = in_.Record_Ending();
         last_read_ = nullptr;
     }
-    out.Write_Bytes(record);
-    out.Write_Bytes(ending);
+    out.Write_Line(record, ending);
     line_open_ = ending.empty();
 }
 
