@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/run_error.h"
 
 namespace core {
@@ -14,7 +18,6 @@ namespace {
 
 constexpr std::size_t Read_Chunk = 128 * 1024;
 constexpr std::size_t Write_Chunk = 64 * 1024;
-constexpr std::size_t Unknown = static_cast<std::size_t>(-1);
 
 }  // namespace
 
@@ -33,7 +36,6 @@ void Filing::OpenForRead() {
     writing_ = false;
     in_.resize(Read_Chunk);
     pos_ = end_ = 0;
-    cr_at_ = lf_at_ = Unknown;
     drained_ = false;
     record_length_ = 0;
     line_ending_found_.clear();
@@ -45,7 +47,8 @@ void Filing::OpenForWrite() {
     if (fd < 0) throw Error_From_Errno(errno, file_name_);
     fd_ = fd;
     writing_ = true;
-    out_.clear();
+    out_.resize(Write_Chunk);
+    out_used_ = 0;
 }
 
 void Filing::CloseFile() {
@@ -66,7 +69,7 @@ void Filing::CloseFile() {
 void Filing::Close_Quietly() noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    out_.clear();
+    out_used_ = 0;
 }
 
 bool Filing::Fill() {
@@ -76,7 +79,6 @@ bool Filing::Fill() {
         end_ -= pos_;
         pos_ = 0;
     }
-    cr_at_ = lf_at_ = Unknown;
     for (;;) {
         const ssize_t got = ::read(fd_, in_.data() + end_, in_.size() - end_);
         if (got > 0) {
@@ -97,21 +99,29 @@ bool Filing::EndOfFile() {
     return !Fill();
 }
 
-// Where the next c lies in the buffer (end_ when it holds none). The answer is
-// kept until the read position passes it, so each byte is scanned once.
-std::size_t Filing::Next(char c, std::size_t& cached) {
-    if (cached == Unknown || cached < pos_) {
-        const void* hit = std::memchr(in_.data() + pos_, c, end_ - pos_);
-        cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - in_.data()) : end_;
+// The first CR or LF in [p, end), or end: sixteen bytes at a time, since most
+// records are short and two memchr calls a record cost more than the scan.
+static const char* Find_Line_End(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
     }
-    return cached;
+#endif
+    for (; p < end; ++p)
+        if (*p == '\r' || *p == '\n') return p;
+    return end;
 }
 
 void Filing::ReadRecord(std::string& record_text) {
     record_text.clear();
     if (EndOfFile()) throw Run_Error(Err_Input_Past_End, "Input past end of file", file_name_);
     for (;;) {
-        const std::size_t stop = std::min(Next('\r', cr_at_), Next('\n', lf_at_));
+        const std::size_t stop =
+            static_cast<std::size_t>(Find_Line_End(in_.data() + pos_, in_.data() + end_) - in_.data());
         if (stop < end_) {
             record_text.append(in_.data() + pos_, stop - pos_);
             const bool cr = in_[stop] == '\r';
@@ -147,23 +157,38 @@ std::int64_t Filing::LengthOfFile() const {
 void Filing::Write_Line(std::string_view record_text, std::string_view ending) {
     if (!Is_Open() || !writing_)
         throw Run_Error(Err_Bad_File_Mode, "Bad file mode", file_name_ + ": not open for writing");
-    out_.append(record_text).append(ending);
-    if (out_.size() >= Write_Chunk) Flush();
+    Put(record_text);
+    Put(ending);
+}
+
+void Filing::Put(std::string_view bytes) {
+    if (bytes.size() > out_.size() - out_used_) {
+        Flush();
+        if (bytes.size() > out_.size()) {
+            Write_All(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    std::memcpy(out_.data() + out_used_, bytes.data(), bytes.size());
+    out_used_ += bytes.size();
 }
 
 void Filing::Flush() {
+    const std::size_t used = out_used_;
+    out_used_ = 0;  // a failed write is not retried
+    Write_All(out_.data(), used);
+}
+
+void Filing::Write_All(const char* bytes, std::size_t size) {
     std::size_t done = 0;
-    while (done < out_.size()) {
-        const ssize_t put = ::write(fd_, out_.data() + done, out_.size() - done);
+    while (done < size) {
+        const ssize_t put = ::write(fd_, bytes + done, size - done);
         if (put < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            out_.clear();
-            throw Error_From_Errno(error, file_name_);
+            throw Error_From_Errno(errno, file_name_);
         }
         done += static_cast<std::size_t>(put);
     }
-    out_.clear();
 }
 
 void Filing::Sync() {

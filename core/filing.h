@@ -49,8 +49,9 @@ public:
 
 private:
     bool Fill();
-    std::size_t Next(char c, std::size_t& cached);
+    void Put(std::string_view bytes);
     void Flush();
+    void Write_All(const char* bytes, std::size_t size);
     void Close_Quietly() noexcept;
 
     std::string file_name_;
@@ -60,14 +61,13 @@ private:
     std::vector<char> in_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    std::size_t cr_at_ = 0;
-    std::size_t lf_at_ = 0;
     bool drained_ = false;
     std::size_t record_length_ = 0;
     std::string line_ending_found_;
     std::string_view record_ending_;
 
-    std::string out_;
+    std::vector<char> out_;  // written out when full, at Sync and at CloseFile
+    std::size_t out_used_ = 0;
     std::string line_ending_ = "\r\n";
 };
 
