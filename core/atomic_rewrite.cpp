@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -93,12 +94,16 @@ std::optional<std::string> Read_File_If_Exists(const std::string& path) {
         if (errno == ENOENT) return std::nullopt;
         throw Error_From_Errno(errno, path);
     }
+    struct stat st {};
     std::string bytes;
-    char chunk[65536];
+    // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
+    std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (used == bytes.size()) bytes.resize(std::max(capacity, bytes.size() * 2));
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got > 0) {
-            bytes.append(chunk, static_cast<std::size_t>(got));
+            used += static_cast<std::size_t>(got);
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
@@ -108,6 +113,7 @@ std::optional<std::string> Read_File_If_Exists(const std::string& path) {
         }
     }
     ::close(fd);
+    bytes.resize(used);
     return bytes;
 }
 
