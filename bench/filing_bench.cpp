@@ -2,24 +2,27 @@
 // least any line reader must do: read the same file from disk into a buffer and
 // find its line feeds with memchr. Filing should stay within 3 times the baseline.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "core/filing.h"
+#include "bench/bench_support.h"
 
 namespace {
 
+using bench_support::Bench_Folder;
+using bench_support::Buffer_Size;
+using bench_support::Count_Records;
+using bench_support::Size_Of;
+using bench_support::Stream_File;
+using bench_support::Write_Whole_File;
+
 constexpr std::size_t Target_Size = 20 * 1024 * 1024;
-constexpr std::size_t Buffer_Size = 128 * 1024;
 
 // A Netscape-style bookmark file: nested folders of bookmarks, a few long
 // titles and descriptions, and now and then a line longer than a read buffer.
@@ -62,71 +65,45 @@ std::string Bookmark_File(const std::string& line_end) {
 }
 
 struct Bench_Files {
-    std::string folder;
     std::string crlf;
     std::string lf;
 };
 
-Bench_Files Make_Files() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "markstow-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    Bench_Files files{pattern, pattern + "/bookmark-crlf.htm", pattern + "/bookmark-lf.htm"};
-    for (const auto& [path, ending] : {std::pair{files.crlf, "\r\n"}, std::pair{files.lf, "\n"}}) {
-        std::ofstream out(path, std::ios::binary);
-        out << Bookmark_File(ending);
-        if (!out) std::abort();
-    }
+Bench_Files Make_Files(const Bench_Folder& folder) {
+    Bench_Files files{folder.File("bookmark-crlf.htm"), folder.File("bookmark-lf.htm")};
+    for (const auto& [path, ending] : {std::pair{files.crlf, "\r\n"}, std::pair{files.lf, "\n"}})
+        Write_Whole_File(path, Bookmark_File(ending));
     return files;
-}
-
-std::size_t Count_With_Filing(const std::string& path) {
-    core::Filing file;
-    file.FileName(path);
-    file.OpenForRead();
-    std::string record;
-    std::size_t records = 0;
-    while (!file.EndOfFile()) {
-        file.ReadRecord(record);
-        benchmark::DoNotOptimize(record.data());
-        ++records;
-    }
-    file.CloseFile();
-    return records;
 }
 
 // Line feeds in the file, read from disk in buffer-sized pieces.
 std::size_t Count_With_Memchr(const std::string& path, std::vector<char>& buffer) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) std::abort();
     std::size_t lines = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got <= 0) break;
-        const char* at = buffer.data();
-        const char* const end = at + got;
+    Stream_File(path, buffer, [&lines](std::string_view piece) {
+        const char* at = piece.data();
+        const char* const end = at + piece.size();
         while (const void* hit = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
             ++lines;
             at = static_cast<const char*>(hit) + 1;
         }
-    }
-    ::close(fd);
+    });
     return lines;
 }
 
 void Filing_Read(benchmark::State& state, const std::string& path) {
-    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    const auto size = Size_Of(path);
     std::vector<char> buffer(Buffer_Size);
     // Both passes must see the same lines (every line of the file ends), or the
     // comparison means nothing.
-    if (Count_With_Filing(path) != Count_With_Memchr(path, buffer)) state.SkipWithError("record counts differ");
+    if (Count_Records(path) != Count_With_Memchr(path, buffer)) state.SkipWithError("record counts differ");
     std::size_t records = 0;
-    for (auto _ : state) records = Count_With_Filing(path);
+    for (auto _ : state) records = Count_Records(path);
     state.SetBytesProcessed(state.iterations() * size);
     state.counters["records"] = static_cast<double>(records);
 }
 
 void Memchr_Baseline(benchmark::State& state, const std::string& path) {
-    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    const auto size = Size_Of(path);
     std::vector<char> buffer(Buffer_Size);
     std::size_t lines = 0;
     for (auto _ : state) {
@@ -140,7 +117,8 @@ void Memchr_Baseline(benchmark::State& state, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Bench_Files files = Make_Files();
+    const Bench_Folder folder;
+    const Bench_Files files = Make_Files(folder);
     for (const auto& [name, path] : {std::pair{"CRLF", files.crlf}, std::pair{"LF", files.lf}}) {
         benchmark::RegisterBenchmark((std::string("Memchr_Baseline/") + name).c_str(), Memchr_Baseline, path)
             ->Unit(benchmark::kMillisecond);
@@ -150,7 +128,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(files.folder, ignored);
     return 0;
 }

@@ -9,77 +9,30 @@
 // does) and as raw bytes into one buffer (Read_Pass_Raw); it should stay within
 // 1.5 times Read_Pass.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/atomic_rewrite.h"
-#include "core/filing.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/ini_files.h"
-#include "platform/processes.h"
-#include "platform/registry.h"
-#include "settings/options.h"
-#include "stores/store_context.h"
 #include "stores/store_dispatch.h"
 
 namespace {
+
+using bench_support::Bench_Folder;
+using bench_support::Buffer_Size;
+using bench_support::Count_Records;
+using bench_support::Quiet_Services;
+using bench_support::Size_Of;
+using bench_support::Streamed_Synced_Copy;
+using bench_support::Write_Whole_File;
 
 constexpr int Groups = 400;           // top-level folders
 constexpr int Chain = 5;              // each holds a chain of folders nested 5 deep
 constexpr int Per_Folder = 50;        // bookmarks in each folder
 constexpr int Before_Subfolder = 25;  // of which this many come before its subfolder
-
-class Silent_Dialogs : public platform::Dialogs {
-public:
-    platform::Answer Show(const platform::Message&) override {
-        ++shown;
-        return platform::Answer::Ok;
-    }
-    int shown = 0;
-};
-
-class Still_Clock : public platform::Clock {
-public:
-    std::int64_t Unix_Time() const override { return 857916309; }
-    platform::Calendar_Time Local_Time() const override { return {1997, 3, 9, 14, 5, 9, 0}; }
-};
-
-class No_Processes : public platform::Processes {
-public:
-    bool Is_Running(const std::vector<std::string>&) const override { return false; }
-};
-
-class Empty_Registry : public platform::Registry {
-public:
-    bool Key_Exists(platform::Registry_Root, const std::string&) const override { return false; }
-    std::optional<platform::Registry_Value> Query(platform::Registry_Root, const std::string&,
-                                                  const std::string&) const override {
-        return std::nullopt;
-    }
-    std::vector<std::string> Sub_Keys(platform::Registry_Root, const std::string&) const override { return {}; }
-    void Set_String(platform::Registry_Root, const std::string&, const std::string&, const std::string&) override {}
-    void Set_Number(platform::Registry_Root, const std::string&, const std::string&, std::uint32_t) override {}
-    std::string Expand(const std::string& text) const override { return text; }
-};
-
-class No_Ini_Files : public platform::Ini_Files {
-public:
-    std::string Read_String(const std::string&, const std::string&, const std::string&,
-                            const std::string& default_value) const override {
-        return default_value;
-    }
-    void Write_String(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-};
 
 // Bookmarks as browsers export them: indented, with dates, an icon now and
 // then, a description on every tenth.
@@ -133,32 +86,15 @@ std::string Bookmark_File() {
 }
 
 struct Bench_Files {
-    std::string folder;
     std::string bookmarks;
     std::string copy;
 };
 
-Bench_Files Make_Files() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "markstow-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    Bench_Files files{pattern, pattern + "/bookmarks.html", pattern + "/copy.html"};
-    std::ofstream out(files.bookmarks, std::ios::binary);
-    out << Bookmark_File();
-    if (!out) std::abort();
+Bench_Files Make_Files(const Bench_Folder& folder) {
+    Bench_Files files{folder.File("bookmarks.html"), folder.File("copy.html")};
+    Write_Whole_File(files.bookmarks, Bookmark_File());
     return files;
 }
-
-std::int64_t Size_Of(const std::string& path) { return static_cast<std::int64_t>(std::filesystem::file_size(path)); }
-
-struct Services {
-    Silent_Dialogs dialogs;
-    Still_Clock clock;
-    settings::Options options;
-    No_Processes processes;
-    Empty_Registry registry;
-    No_Ini_Files ini_files;
-    stores::Store_Context context{dialogs, clock, options, processes, registry, ini_files, "", {}, 1};
-};
 
 stores::Bookmark_State Netscape_State(const Bench_Files& files) {
     stores::Bookmark_State state;
@@ -171,7 +107,7 @@ stores::Bookmark_State Netscape_State(const Bench_Files& files) {
 // The third folder of the last group: two levels down, its body ends a few
 // hundred lines before the end of the file.
 void Add_Near_The_End(benchmark::State& run, const Bench_Files& files) {
-    Services services;
+    Quiet_Services services;
     stores::Bookmark_State state = Netscape_State(files);
     state.Current_Section = "Folder " + std::to_string(Groups * Chain - 2);
     state.Bookmark_URL = "https://bench.example/added?a=1&b=2";
@@ -187,7 +123,7 @@ void Add_Near_The_End(benchmark::State& run, const Bench_Files& files) {
 }
 
 void List_Folders(benchmark::State& run, const Bench_Files& files) {
-    Services services;
+    Quiet_Services services;
     const stores::Bookmark_State state = Netscape_State(files);
     stores::Folder_List folders;
     for (auto _ : run) {
@@ -199,19 +135,7 @@ void List_Folders(benchmark::State& run, const Bench_Files& files) {
 }
 
 void Read_Pass(benchmark::State& run, const Bench_Files& files) {
-    for (auto _ : run) {
-        core::Filing file;
-        file.FileName(files.bookmarks);
-        file.OpenForRead();
-        std::string record;
-        std::size_t records = 0;
-        while (!file.EndOfFile()) {
-            file.ReadRecord(record);
-            ++records;
-        }
-        file.CloseFile();
-        benchmark::DoNotOptimize(records);
-    }
+    for (auto _ : run) benchmark::DoNotOptimize(Count_Records(files.bookmarks));
     run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
 }
 
@@ -225,39 +149,22 @@ void Plain_Copy_Synced(benchmark::State& run, const Bench_Files& files) {
     run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
 }
 
-// The tightest copy: 128 KB reads straight into the same atomic rewrite (write,
-// sync, rename) the store uses.
 void Plain_Copy_Streamed_Synced(benchmark::State& run, const Bench_Files& files) {
-    std::vector<char> chunk(128 * 1024);
-    for (auto _ : run) {
-        const int in = ::open(files.bookmarks.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) std::abort();
-        core::Atomic_Rewrite out(files.copy);
-        for (;;) {
-            const ssize_t got = ::read(in, chunk.data(), chunk.size());
-            if (got < 0) std::abort();
-            if (got == 0) break;
-            out.Output().Write_Bytes(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-        }
-        ::close(in);
-        out.Commit();
-    }
+    std::vector<char> buffer(Buffer_Size);
+    for (auto _ : run) Streamed_Synced_Copy(files.bookmarks, files.copy, buffer);
     run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
 }
 
 void Plain_Copy(benchmark::State& run, const Bench_Files& files) {
-    for (auto _ : run) {
-        const std::string bytes = core::Read_File_If_Exists(files.bookmarks).value();
-        std::ofstream out(files.copy, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
+    for (auto _ : run) Write_Whole_File(files.copy, core::Read_File_If_Exists(files.bookmarks).value());
     run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Bench_Files files = Make_Files();
+    const Bench_Folder folder;
+    const Bench_Files files = Make_Files(folder);
     benchmark::AddCustomContext("bookmark_file_bytes", std::to_string(Size_Of(files.bookmarks)));
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("Plain_Copy", Plain_Copy, files)->Unit(ms);
@@ -270,7 +177,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(files.folder, ignored);
     return 0;
 }

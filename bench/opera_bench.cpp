@@ -10,69 +10,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/atomic_rewrite.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/ini_files.h"
-#include "platform/processes.h"
-#include "platform/registry.h"
-#include "settings/options.h"
+#include "bench/bench_support.h"
 #include "stores/opera.h"
-#include "stores/store_context.h"
 
 namespace {
 
+using bench_support::Bench_Folder;
+using bench_support::Buffer_Size;
+using bench_support::Quiet_Services;
+using bench_support::Size_Of;
+using bench_support::Stream_File;
+using bench_support::Streamed_Synced_Copy;
+using bench_support::Write_Whole_File;
+
 constexpr std::size_t Target_Size = 10 * 1024 * 1024;
-constexpr std::size_t Buffer_Size = 128 * 1024;
-
-class Silent_Dialogs : public platform::Dialogs {
-public:
-    platform::Answer Show(const platform::Message&) override {
-        ++shown;
-        return platform::Answer::Ok;
-    }
-    int shown = 0;
-};
-
-class Still_Clock : public platform::Clock {
-public:
-    std::int64_t Unix_Time() const override { return 857916309; }
-    platform::Calendar_Time Local_Time() const override { return {1997, 3, 9, 14, 5, 9, 0}; }
-};
-
-class No_Processes : public platform::Processes {
-public:
-    bool Is_Running(const std::vector<std::string>&) const override { return false; }
-};
-
-class Empty_Registry : public platform::Registry {
-public:
-    bool Key_Exists(platform::Registry_Root, const std::string&) const override { return false; }
-    std::optional<platform::Registry_Value> Query(platform::Registry_Root, const std::string&,
-                                                  const std::string&) const override {
-        return std::nullopt;
-    }
-    std::vector<std::string> Sub_Keys(platform::Registry_Root, const std::string&) const override { return {}; }
-    void Set_String(platform::Registry_Root, const std::string&, const std::string&, const std::string&) override {}
-    void Set_Number(platform::Registry_Root, const std::string&, const std::string&, std::uint32_t) override {}
-    std::string Expand(const std::string& text) const override { return text; }
-};
-
-class No_Ini_Files : public platform::Ini_Files {
-public:
-    std::string Read_String(const std::string&, const std::string&, const std::string&,
-                            const std::string& default_value) const override {
-        return default_value;
-    }
-    void Write_String(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-};
 
 // A hot list of 1,000 folders of bookmarks with titles and addresses of mixed
 // length, some items of several lines, and counts padded now and then.
@@ -105,67 +62,39 @@ std::string Hot_List(std::size_t& folders_out) {
 }
 
 struct Bench_Files {
-    std::string folder;
     std::string hot_list;
     std::string copy;
     std::string last_folder;
 };
 
-Bench_Files Make_Files() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "markstow-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    Bench_Files files{pattern, pattern + "/hotlist.adr", pattern + "/copy.adr", {}};
+Bench_Files Make_Files(const Bench_Folder& folder) {
+    Bench_Files files{folder.File("hotlist.adr"), folder.File("copy.adr"), {}};
     std::size_t folders = 0;
-    std::ofstream out(files.hot_list, std::ios::binary);
-    out << Hot_List(folders);
-    if (!out) std::abort();
+    Write_Whole_File(files.hot_list, Hot_List(folders));
     files.last_folder = "Folder " + std::to_string(folders);
     return files;
 }
 
 void Add_To_Last_Folder(benchmark::State& run, const Bench_Files& files) {
-    Silent_Dialogs dialogs;
-    Still_Clock clock;
-    settings::Options options;
-    No_Processes processes;
-    Empty_Registry registry;
-    No_Ini_Files ini_files;
-    stores::Store_Context context{dialogs, clock, options, processes, registry, ini_files, "", {}, 1};
+    Quiet_Services services;
     stores::Bookmark_State state;
     state.Current_File = files.hot_list;
     state.Current_Section = files.last_folder;
     for (auto _ : run) {
-        stores::Write_URL_to_Opera(context, state, "Benchmark page\r\n1\r\nhttp://bench.test/", state.Current_File,
-                                   state.Current_Section);
-        if (state.Write_Failed || dialogs.shown) {
+        stores::Write_URL_to_Opera(services.context, state, "Benchmark page\r\n1\r\nhttp://bench.test/",
+                                   state.Current_File, state.Current_Section);
+        if (state.Write_Failed || services.dialogs.shown) {
             run.SkipWithError("the bookmark was not added");
             break;
         }
     }
-    run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(files.hot_list)));
-}
-
-// Streams the file in read-buffer-sized pieces into `write`.
-template <class Write>
-void Stream(const std::string& path, std::vector<char>& buffer, Write&& write) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) std::abort();
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got <= 0) break;
-        write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    }
-    ::close(fd);
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.hot_list));
 }
 
 void Plain_Copy_Synced(benchmark::State& run, const Bench_Files& files) {
     std::vector<char> buffer(Buffer_Size);
-    for (auto _ : run) {
-        core::Atomic_Rewrite copy(files.copy);
-        Stream(files.hot_list, buffer, [&copy](std::string_view piece) { copy.Output().Write_Bytes(piece); });
-        copy.Commit();
-    }
-    run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(files.hot_list)));
+    for (auto _ : run) Streamed_Synced_Copy(files.hot_list, files.copy, buffer);
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.hot_list));
 }
 
 void Plain_Copy(benchmark::State& run, const Bench_Files& files) {
@@ -173,25 +102,24 @@ void Plain_Copy(benchmark::State& run, const Bench_Files& files) {
     for (auto _ : run) {
         const int out = ::open(files.copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (out < 0) std::abort();
-        Stream(files.hot_list, buffer, [out](std::string_view piece) {
+        Stream_File(files.hot_list, buffer, [out](std::string_view piece) {
             if (::write(out, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) std::abort();
         });
         ::close(out);
     }
-    run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(files.hot_list)));
+    run.SetBytesProcessed(run.iterations() * Size_Of(files.hot_list));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Bench_Files files = Make_Files();
+    const Bench_Folder folder;
+    const Bench_Files files = Make_Files(folder);
     benchmark::RegisterBenchmark("Plain_Copy", Plain_Copy, files)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Plain_Copy_Synced", Plain_Copy_Synced, files)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Opera_Add_To_Last_Folder", Add_To_Last_Folder, files)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(files.folder, ignored);
     return 0;
 }

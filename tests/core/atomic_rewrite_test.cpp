@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,37 +13,23 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/folder_names.h"
+#include "tests/support/run_error_of.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using test_support::Error_Of;
 using test_support::Exists;
+using test_support::Names_In;
 using test_support::Read_Bytes;
 using test_support::Temp_Dir;
 using test_support::Write_Bytes;
-
-std::optional<core::Run_Error> Error_Of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const core::Run_Error& e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 mode_t Mode_Of(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
-}
-
-// Everything in the folder, so a stray temporary file of any name shows up.
-std::vector<std::string> Names_In(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(Temporary_Name_For, ReplacesTheExtensionWithMkw) {

@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/run_error.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/run_error_of.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using test_support::Error_Of;
 using test_support::Read_Bytes;
 using test_support::Temp_Dir;
 using test_support::Write_Bytes;
@@ -35,15 +36,6 @@ std::vector<std::string> Read_All(const std::string& path) {
     }
     file.CloseFile();
     return records;
-}
-
-std::optional<core::Run_Error> Error_Of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const core::Run_Error& e) {
-        return e;
-    }
-    return std::nullopt;
 }
 
 std::string X(std::size_t n) { return std::string(n, 'x'); }

@@ -4,11 +4,13 @@
 #include "stores/compuserve.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
+#include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
 
 namespace {
 
 using platform::Answer;
+using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 
 std::string Item(const std::string& description, const std::string& url) {
@@ -154,12 +156,8 @@ TEST_F(Compuserve_Store, DuplicateQuestionShowsTheStoredURL) {
     state.Bookmark_URL = "http://daily.test/";
     EXPECT_TRUE(stores::Duplicate_Compuserve_URL(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    const auto& asked = services.dialogs.shown[0];
-    EXPECT_EQ(asked.text, "Bookmark \nhttp://daily.test/ \nhas been found in your hotlist.\n\nAdd the duplicate URL?");
-    EXPECT_EQ(asked.title, "Duplicate URL Check");
-    EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
-    EXPECT_EQ(asked.icon, platform::Icon::Exclamation);
-    EXPECT_EQ(asked.help_context, 3380);
+    Expect_Duplicate_Question(services.dialogs.shown[0],
+                              "Bookmark \nhttp://daily.test/ \nhas been found in your hotlist.\n\nAdd the duplicate URL?");
 
     services.dialogs.answers = {Answer::Yes};
     state.Bookmark_URL = "http://home.test/";

@@ -5,12 +5,14 @@
 #include "stores/csv_records.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
+#include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
 #include "tests/support/real_fixtures.h"
 
 namespace {
 
 using platform::Answer;
+using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 
 const std::string Header = "\"URL\",\"Name\",\"Description\"";
@@ -48,13 +50,9 @@ TEST_F(CSV_Store, CommasAndQuotesAreKeptAndReadBack) {
     services.dialogs.answers = {Answer::No};
     EXPECT_TRUE(Duplicate("http://q.test/?a=1,2"));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    const auto& asked = services.dialogs.shown[0];
-    EXPECT_EQ(asked.text,
-              "Bookmark \nhttp://q.test/?a=1,2 Say \"hi\", then go\nhas been found in your CSV file.\n\nAdd the duplicate URL?");
-    EXPECT_EQ(asked.title, "Duplicate URL Check");
-    EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
-    EXPECT_EQ(asked.icon, platform::Icon::Exclamation);
-    EXPECT_EQ(asked.help_context, 3380);
+    Expect_Duplicate_Question(services.dialogs.shown[0],
+                              "Bookmark \nhttp://q.test/?a=1,2 Say \"hi\", then go\n"
+                              "has been found in your CSV file.\n\nAdd the duplicate URL?");
 }
 
 TEST_F(CSV_Store, DuplicateCheckReadsRecordsNotLines) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stores/store_dispatch.h"
+#include "tests/stores/duplicate_question.h"
 #include "tests/support/real_fixtures.h"
 #include "tests/support/store_services.h"
 
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Answer;
 using test_support::Exists;
+using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
@@ -275,14 +277,9 @@ TEST_F(Favorites, DuplicateQuestionShowsTheStoredURL) {
     services.dialogs.answers = {Answer::No};
     EXPECT_TRUE(stores::Duplicate_Internet_Explorer(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    const auto& asked = services.dialogs.shown[0];
-    EXPECT_EQ(asked.text,
-              "A duplicate Internet shortcut\r\n\r\nExample Site\r\nhttp://www.sevenbank.co.jp/english/\r\n\r\n"
-              "already exists. Overwrite the shortcut?");
-    EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
-    EXPECT_EQ(asked.icon, platform::Icon::Exclamation);
-    EXPECT_EQ(asked.title, "Duplicate URL Check");
-    EXPECT_EQ(asked.help_context, 3380);
+    Expect_Duplicate_Question(services.dialogs.shown[0],
+                              "A duplicate Internet shortcut\r\n\r\nExample Site\r\nhttp://www.sevenbank.co.jp/english/\r\n\r\n"
+                              "already exists. Overwrite the shortcut?");
 
     services.dialogs.answers = {Answer::Yes};
     EXPECT_FALSE(stores::Duplicate_Internet_Explorer(context, state));

@@ -2,11 +2,13 @@
 
 #include "stores/mosaic.h"
 #include "stores/store_procedures.h"
+#include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
 
 namespace {
 
 using platform::Answer;
+using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 
 const std::string Stamp = "09-Mar-97 14:05:09";
@@ -180,25 +182,12 @@ TEST_F(Mosaic_Store, NewMenuIsRefusedWhereItsParentOrFileIsMissing) {
     EXPECT_TRUE(state.Write_Failed);
     EXPECT_EQ(Contents(), sample);
 
-    struct Case {
-        std::string path;
-        std::string text;
-        int help;
-    };
     const std::string missing_file = services.dir.File("missing.ini");
     const std::string missing_folder = services.dir.File("no/such/hotlist.ini");
-    for (const auto& c : {Case{missing_file, "Mosaic Hotlist File cannot be opened\n" + missing_file, 3150},
-                          Case{missing_folder, "Mosaic Hotlist File cannot be found\n" + missing_folder, 3160}}) {
-        services.dialogs.shown.clear();
-        Select(c.path, "Top Level");
-        stores::Add_Mosaic_Header(context, state, "Later");
-        EXPECT_TRUE(state.Write_Failed);
-        ASSERT_EQ(services.dialogs.shown.size(), 1u);
-        EXPECT_EQ(services.dialogs.shown[0].text, c.text);
-        EXPECT_EQ(services.dialogs.shown[0].icon, platform::Icon::Critical);
-        EXPECT_EQ(services.dialogs.shown[0].help_context, c.help);
-        EXPECT_FALSE(test_support::Exists(c.path));
-    }
+    Expect_New_Folder_Refused_Without_File("Mosaic Hotlist File", missing_file, missing_folder, "Top Level",
+                                           [&] { stores::Add_Mosaic_Header(context, state, "Later"); });
+    EXPECT_FALSE(test_support::Exists(missing_file));
+    EXPECT_FALSE(test_support::Exists(missing_folder));
 }
 
 TEST_F(Mosaic_Store, DuplicateIsTheTextBetweenTheFirstTwoCommas) {
@@ -209,12 +198,8 @@ TEST_F(Mosaic_Store, DuplicateIsTheTextBetweenTheFirstTwoCommas) {
     state.Bookmark_URL = "http://real.test/";
     EXPECT_TRUE(stores::Duplicate_Mosaic_URL(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    const auto& asked = services.dialogs.shown[0];
-    EXPECT_EQ(asked.text, "Bookmark \nhttp://real.test/ \nhas been found in your hotlist.\n\nAdd the duplicate URL?");
-    EXPECT_EQ(asked.title, "Duplicate URL Check");
-    EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
-    EXPECT_EQ(asked.icon, platform::Icon::Exclamation);
-    EXPECT_EQ(asked.help_context, 3380);
+    Expect_Duplicate_Question(services.dialogs.shown[0],
+                              "Bookmark \nhttp://real.test/ \nhas been found in your hotlist.\n\nAdd the duplicate URL?");
 
     // A comma in a stored description shifts the fields.
     state.Bookmark_URL = " pepper";

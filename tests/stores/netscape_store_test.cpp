@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,14 +14,20 @@
 #include "core/run_error.h"
 #include "core/version.h"
 #include "stores/store_dispatch.h"
+#include "tests/stores/duplicate_question.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/folder_names.h"
+#include "tests/support/run_error_of.h"
 #include "tests/support/store_services.h"
 
 namespace {
 
+using test_support::Error_Of;
 using test_support::Exists;
+using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 using test_support::Store_Services;
+using test_support::Temporary_Files;
 using test_support::Write_Bytes;
 
 const std::string Entry = "<DT><A HREF=\"http://new.example/\" ADD_DATE=\"0\" LAST_VISIT=\"0\">New</A>";
@@ -63,22 +68,6 @@ std::string Expected_With(const std::vector<std::string>& lines, std::size_t at,
     out.insert(out.end(), inserted.begin(), inserted.end());
     out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end());
     return Joined(out, ending);
-}
-
-std::vector<std::string> Temporary_Files(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".MKW") names.push_back(entry.path().filename().string());
-    return names;
-}
-
-std::optional<core::Run_Error> Error_Of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const core::Run_Error& e) {
-        return e;
-    }
-    return std::nullopt;
 }
 
 // One test's services, a copy of a bookmark file and the state that points at it.
@@ -552,12 +541,7 @@ TEST(Netscape_Duplicates, QuestionTextAndAnswers) {
             file.services.dialogs.answers = {answer};
             EXPECT_EQ(stores::Is_Duplicate_URL(file.context, file.state), answer == platform::Answer::No);
             ASSERT_EQ(file.services.dialogs.shown.size(), 1u);
-            const auto& shown = file.services.dialogs.shown[0];
-            EXPECT_EQ(shown.text, Duplicate_Question(c.url, c.name, c.description));
-            EXPECT_EQ(shown.title, "Duplicate URL Check");
-            EXPECT_EQ(shown.buttons, platform::Buttons::Yes_No);
-            EXPECT_EQ(shown.icon, platform::Icon::Exclamation);
-            EXPECT_EQ(shown.help_context, 3380);
+            Expect_Duplicate_Question(file.services.dialogs.shown[0], Duplicate_Question(c.url, c.name, c.description));
         }
     }
 }

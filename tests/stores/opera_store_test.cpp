@@ -4,12 +4,14 @@
 #include "stores/opera.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
+#include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
 #include "tests/support/real_fixtures.h"
 
 namespace {
 
 using platform::Answer;
+using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 
 std::string Bookmark(const std::string& description, const std::string& url) {
@@ -217,12 +219,8 @@ TEST_F(Opera_Store, DuplicateQuestionNamesTheStoredLineAndItsItem) {
     services.dialogs.answers = {Answer::No};
     EXPECT_TRUE(stores::Duplicate_Opera_URL(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    const auto& asked = services.dialogs.shown[0];
-    EXPECT_EQ(asked.text, "Bookmark \nhttp://mirror.test/ Make\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
-    EXPECT_EQ(asked.title, "Duplicate URL Check");
-    EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
-    EXPECT_EQ(asked.icon, platform::Icon::Exclamation);
-    EXPECT_EQ(asked.help_context, 3380);
+    Expect_Duplicate_Question(services.dialogs.shown[0],
+                              "Bookmark \nhttp://mirror.test/ Make\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
 
     // Stored with spaces around it, still found; Yes lets the save go on.
     state.Bookmark_URL = "http://grep.test/";

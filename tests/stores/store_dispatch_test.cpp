@@ -11,21 +11,16 @@
 #include "stores/formats.h"
 #include "stores/netscape.h"
 #include "stores/store_procedures.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/store_services.h"
 
 namespace {
 
 using test_support::Exists;
+using test_support::Names_In;
 using test_support::Read_Bytes;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
-
-std::vector<std::string> Names_In(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
 
 TEST(Store_Dispatch_Flags, EveryFormatAndTheUnknownOnes) {
     const std::vector<std::pair<std::string, unsigned>> known = {

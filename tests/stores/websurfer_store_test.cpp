@@ -2,11 +2,13 @@
 
 #include "stores/store_procedures.h"
 #include "stores/websurfer.h"
+#include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
 
 namespace {
 
 using platform::Answer;
+using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 
 const std::string Pad = "        ";
@@ -112,24 +114,9 @@ TEST_F(Websurfer_Store, MissingSectionsAndUnstorableTextAreRefusedLeavingTheFile
 }
 
 TEST_F(Websurfer_Store, NewFolderInAMissingFileTellsWhichWay) {
-    struct Case {
-        std::string path;
-        std::string text;
-        int help;
-    };
-    const std::string missing_file = services.dir.File("missing.hot");
-    const std::string missing_folder = services.dir.File("no/such/hotlist.hot");
-    for (const auto& c : {Case{missing_file, "Websurfer Hotlist File cannot be opened\n" + missing_file, 3150},
-                          Case{missing_folder, "Websurfer Hotlist File cannot be found\n" + missing_folder, 3160}}) {
-        services.dialogs.shown.clear();
-        Select(c.path, "Sections");
-        stores::Add_Websurfer_Header(context, state, "News");
-        EXPECT_TRUE(state.Write_Failed);
-        ASSERT_EQ(services.dialogs.shown.size(), 1u);
-        EXPECT_EQ(services.dialogs.shown[0].text, c.text);
-        EXPECT_EQ(services.dialogs.shown[0].icon, platform::Icon::Critical);
-        EXPECT_EQ(services.dialogs.shown[0].help_context, c.help);
-    }
+    Expect_New_Folder_Refused_Without_File("Websurfer Hotlist File", services.dir.File("missing.hot"),
+                                           services.dir.File("no/such/hotlist.hot"), "Sections",
+                                           [&] { stores::Add_Websurfer_Header(context, state, "News"); });
 }
 
 TEST_F(Websurfer_Store, DuplicateIsFoundInAnySectionComparingExactly) {
@@ -138,12 +125,8 @@ TEST_F(Websurfer_Store, DuplicateIsFoundInAnySectionComparingExactly) {
     state.Bookmark_URL = "http://daily.test/";
     EXPECT_TRUE(stores::Duplicate_Websurfer_URL(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    const auto& asked = services.dialogs.shown[0];
-    EXPECT_EQ(asked.text, "Bookmark \nhttp://daily.test/ Daily\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
-    EXPECT_EQ(asked.title, "Duplicate URL Check");
-    EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
-    EXPECT_EQ(asked.icon, platform::Icon::Exclamation);
-    EXPECT_EQ(asked.help_context, 3380);
+    Expect_Duplicate_Question(services.dialogs.shown[0],
+                              "Bookmark \nhttp://daily.test/ Daily\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
 
     services.dialogs.answers = {Answer::Yes};
     state.Bookmark_URL = "http://home.test/";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stores/store_dispatch.h"
+#include "tests/stores/duplicate_question.h"
 #include "tests/support/real_fixtures.h"
 #include "tests/support/store_services.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using platform::Answer;
 using test_support::Exists;
+using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
@@ -194,14 +196,9 @@ TEST_F(WS_FTP_Site, DuplicateQuestionNamesTheStoredSite) {
     services.dialogs.answers = {Answer::No};
     EXPECT_TRUE(stores::Duplicate_WS_FTP(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    const auto& asked = services.dialogs.shown[0];
-    EXPECT_EQ(asked.text,
-              "A duplicate WS_FTP site\r\n\r\nProfile Name : old site\r\nHost Name    : old.example.com\r\n"
-              "Remote Dir    : /old\r\n\r\nalready exists. Overwrite the WS_FTP site?");
-    EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
-    EXPECT_EQ(asked.icon, platform::Icon::Exclamation);
-    EXPECT_EQ(asked.title, "Duplicate URL Check");
-    EXPECT_EQ(asked.help_context, 3380);
+    Expect_Duplicate_Question(services.dialogs.shown[0],
+                              "A duplicate WS_FTP site\r\n\r\nProfile Name : old site\r\nHost Name    : old.example.com\r\n"
+                              "Remote Dir    : /old\r\n\r\nalready exists. Overwrite the WS_FTP site?");
 
     services.dialogs.answers = {Answer::Yes};
     EXPECT_FALSE(stores::Duplicate_WS_FTP(context, state));

@@ -11,11 +11,12 @@
 
 namespace test_support {
 
-// A fresh folder removed with everything in it when the test ends.
+// A fresh folder removed with everything in it when the test (or benchmark
+// run) ends; its name starts with `prefix`.
 class Temp_Dir {
 public:
-    Temp_Dir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "markstow-test-XXXXXX").string();
+    explicit Temp_Dir(const std::string& prefix = "markstow-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }
