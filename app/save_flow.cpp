@@ -27,6 +27,7 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
     const settings::Options& options = store.Options;
 
     line = 2;
+    state.Use_Holding_File = false;  // only this save's own answer may send it to the holding file
     state.Bookmark_Description = fields.Text4_0;
     state.Bookmark_Name = fields.Text3_0;
     state.Bookmark_URL = fields.Text1_0;
@@ -42,12 +43,13 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
         return Refused();
 
     line = 5;
-    if (core::Is_No_Value(state.Bookmark_Description)) {
+    // A line break in the name would split the entry's line (and a held record) in
+    // two, so the name loses its breaks even when the URL stands in for the description.
+    if (core::Is_No_Value(state.Bookmark_Description))
         state.Bookmark_Description = state.Bookmark_URL;
-    } else {
+    else
         Blank_Line_Breaks(state.Bookmark_Description);
-        Blank_Line_Breaks(state.Bookmark_Name);
-    }
+    Blank_Line_Breaks(state.Bookmark_Name);
 
     line = 6;
     if (state.Current_Format == stores::formats::Internet_Explorer &&

@@ -95,7 +95,10 @@ std::string Ini_Text::Bytes() const {
         text += line.ending;
     }
     if (!utf16_) return bom_ + text;
-    return bom_ + Utf8_To_Utf16le(text).value_or(std::string());
+    const auto encoded = Utf8_To_Utf16le(text);
+    // Never hand out a shortened file: the caller would write it over the old one.
+    if (!encoded) throw Run_Error(Err_Invalid_File_Format, "Invalid file format", "the text cannot be written as UTF-16");
+    return bom_ + *encoded;
 }
 
 std::string Ini_Text::New_Ending() const { return line_ending_; }
@@ -132,6 +135,11 @@ bool Ini_Text::Set(std::string_view section, std::string_view key, std::string_v
     Refuse_If_Breaks_Lines("section name", section);
     Refuse_If_Breaks_Lines("key", key);
     Refuse_If_Breaks_Lines("value", value);
+    if (utf16_)
+        for (const std::string_view text : {section, key, value})
+            if (!Utf8_To_Utf16le(text))
+                throw Run_Error(Err_Invalid_File_Format, "Invalid file format",
+                                "a UTF-16 INI file cannot hold text that is not UTF-8");
     if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
         Trim_White(key).empty() || key.front() == '[' || key.front() == ';')
         throw Run_Error(5, "Invalid procedure call or argument",

@@ -45,11 +45,12 @@ void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& en
     }
     const auto slash = context.Holding_File.rfind('/');
     if (slash != std::string::npos && slash > 0) core::Ensure_Directory(context.Holding_File.substr(0, slash));
-    core::Filing holding;
-    holding.FileName(context.Holding_File);
-    holding.OpenForWrite();
-    holding.WriteRecord(file + "||" + folder + "||" + one_line);
-    holding.CloseFile();
+    // The whole file is written anew, so a failure never leaves half a record
+    // for the next one to be glued onto.
+    std::string bytes = core::Read_File_If_Exists(context.Holding_File).value_or(std::string());
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += "\r\n";
+    bytes += file + "||" + folder + "||" + one_line + "\r\n";
+    core::Write_File_Atomically(context.Holding_File, bytes);
 }
 
 void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state) {

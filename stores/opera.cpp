@@ -139,6 +139,7 @@ void Write_URL_to_Opera(Store_Context& context, Bookmark_State& state, const std
                                    : "an Opera hot list cannot store a line break in a description or URL");
         return;
     }
+    bool placed = false;
     Failing_On_Error(state, [&] {
         {
             // Refuse another version before anything beside the file is touched.
@@ -153,7 +154,6 @@ void Write_URL_to_Opera(Store_Context& context, Bookmark_State& state, const std
         const long long folders = cursor.Count(Folder_Count);
         rewrite.Write(std::to_string(adding_folder ? folders + 1 : folders));
 
-        bool placed = false;
         for (long long block = 0; block < folders; ++block) {
             const std::string name(cursor.Line(Folder_Name));
             rewrite.Write(name);
@@ -185,12 +185,10 @@ void Write_URL_to_Opera(Store_Context& context, Bookmark_State& state, const std
             placed = true;
         }
         for (const auto& line : trailing) rewrite.Write(line);
-        if (!placed) {
-            Refuse_Missing_Folder(context, state, folder);
-            return;
-        }
-        rewrite.Replace_File();
+        if (placed) rewrite.Replace_File();
     });
+    // Told only once the temporary file is gone, so none is left while the message waits.
+    if (!placed) Refuse_Missing_Folder(context, state, folder);
 }
 
 void Add_Opera_Folder(Store_Context& context, Bookmark_State& state, const std::string& name) {

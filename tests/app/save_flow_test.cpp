@@ -63,11 +63,12 @@ TEST_F(Save_Flow, SavesAndRemembersTheCurrentChoice) {
     EXPECT_TRUE(services.dialogs.shown.empty());
 }
 
-TEST_F(Save_Flow, EmptyDescriptionBecomesTheUrlAndTheNameKeepsItsLineBreaks) {
+TEST_F(Save_Flow, EmptyDescriptionBecomesTheUrlAndTheNameNeverSplitsTheEntry) {
     services.options.Netscape_Name_Description_Split = true;
     EXPECT_EQ(Save("http://new.example/", " ", "Two\nlines").Result, Save_Result::Saved);
     EXPECT_EQ(state.Bookmark_Description, "http://new.example/");
-    EXPECT_EQ(state.Bookmark_Name, "Two\nlines");
+    EXPECT_EQ(state.Bookmark_Name, "Two lines");
+    EXPECT_NE(Read_Bytes(path).find(">Two lines</A>\r\n<DD>http://new.example/\r\n"), std::string::npos);
 }
 
 TEST_F(Save_Flow, RefusesWhatValidationRefusesAndKeepsTheFile) {

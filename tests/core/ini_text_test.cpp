@@ -172,3 +172,15 @@ TEST(Ini_Text_Real, DuplicateKeysAndKeysWithoutEquals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ini_Text, Utf16FileRefusesTextItCannotEncodeAndKeepsItsBytes) {
+    const std::string before = "\xFF\xFE" + *core::Utf8_To_Utf16le("[S]\r\nk=v\r\n");
+    core::Ini_Text ini = core::Ini_Text::Parse(before);
+    EXPECT_THROW(ini.Set("S", "k", "caf\xE9"), core::Run_Error);  // Latin-1, not UTF-8
+    EXPECT_THROW(ini.Set("S\xE9", "k", "v"), core::Run_Error);
+    EXPECT_EQ(ini.Bytes(), before);
+}
+
+}  // namespace

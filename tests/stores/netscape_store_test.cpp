@@ -199,13 +199,14 @@ TEST(Netscape_Folders, ListedWithTheirLevelsAndEntitiesDecoded) {
     EXPECT_EQ(file.Bytes(), Fixture_Bytes("nested.htm"));
 }
 
-TEST(Netscape_Folders, EmptyFolderNameWritesNothingAndShowsNothing) {
+// No folder places nothing, and says so: a save must not look done when it was not.
+TEST(Netscape_Folders, EmptyFolderNameIsRefusedAndWritesNothing) {
     for (const std::string& folder : {std::string(), std::string("\0\0\0", 3)}) {
         Netscape_File file(Fixture_Bytes("nested.htm"));
-        file.state.Write_Failed = true;
         file.Write(Entry, folder);
-        EXPECT_FALSE(file.state.Write_Failed);
-        EXPECT_TRUE(file.services.dialogs.shown.empty());
+        EXPECT_TRUE(file.state.Write_Failed);
+        ASSERT_EQ(file.services.dialogs.shown.size(), 1u);
+        EXPECT_EQ(file.services.dialogs.shown[0].text, "'' header not found in Bookmark File.\n\nURL cannot be added.");
         EXPECT_EQ(file.Bytes(), Fixture_Bytes("nested.htm")) << "not even the empty lines go";
     }
 }
