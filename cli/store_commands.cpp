@@ -7,6 +7,7 @@
 #include "stores/file_helpers.h"
 #include "stores/formats.h"
 #include "stores/store_dispatch.h"
+#include "stores/store_procedures.h"
 #include "stores/ws_ftp.h"
 
 namespace cli {
@@ -48,6 +49,13 @@ int New_File(Program& program, const Arguments& args, Console& console) {
     stores::Store_Context context = program.Store_Context();
     if (!Choose_File(program, args, console, context)) return Exit_Bad_Input;
     const std::string& path = program.state.Current_File;
+    if (!stores::Procedures_For(program.state.Current_Format)->Create_New) {
+        // Saying "done" while creating nothing would mislead a script.
+        program.dialogs.Show({"Markstow cannot create a new " + program.state.Current_Format +
+                                  " bookmark file; register an existing one instead.",
+                              platform::Buttons::Ok, platform::Icon::Exclamation, "", 0});
+        return Exit_Bad_Input;
+    }
     const int result = stores::Create_New_Bookmark_File(context, path, args.Value("title", File_Title(path)),
                                                         program.state.Current_Format);
     if (result == 0) return Exit_Done;

@@ -89,7 +89,7 @@ void Atomic_Rewrite::Commit() {
 }
 
 std::optional<std::string> Read_File_If_Exists(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = Open_Regular_File(path);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
         throw Error_From_Errno(errno, path);

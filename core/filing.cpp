@@ -25,13 +25,8 @@ Filing::~Filing() { Close_Quietly(); }
 
 void Filing::OpenForRead() {
     if (Is_Open()) return;
-    const int fd = ::open(file_name_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = Open_Regular_File(file_name_);
     if (fd < 0) throw Error_From_Errno(errno, file_name_);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw Error_From_Errno(EISDIR, file_name_);
-    }
     fd_ = fd;
     writing_ = false;
     in_.resize(Read_Chunk);

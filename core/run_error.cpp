@@ -1,6 +1,8 @@
 #include "core/run_error.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -44,6 +46,21 @@ Run_Error Error_From_Errno(int error_code, const std::string& path) {
     case EIO: return Run_Error(Err_Device_Io, "Device I/O error", detail);
     default: return Run_Error(Err_Path_File_Access, "Path/File access error", detail);
     }
+}
+
+int Open_Regular_File(const std::string& path) {
+    // Not blocking, so that a pipe without a writer cannot hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        if (folder) throw Error_From_Errno(EISDIR, path);
+        throw Run_Error(Err_Path_File_Access, "Path/File access error", path + ": not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 }  // namespace core

@@ -48,4 +48,9 @@ private:
 // The error a failed system call on `path` gives, from its errno.
 Run_Error Error_From_Errno(int error_code, const std::string& path);
 
+// Opens a regular file for reading: its descriptor, or -1 with errno set when
+// the open fails. Anything but a regular file throws: a folder, and a pipe or
+// device that could block or never end.
+int Open_Regular_File(const std::string& path);
+
 }  // namespace core

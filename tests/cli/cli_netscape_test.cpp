@@ -100,6 +100,9 @@ TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
     Ok({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--check-duplicates", "--yes"});
 
     EXPECT_EQ(Run({"new", file, "--format", "Netscape"}).status, 2);  // never appended to an existing file
+    const auto no_template = Run({"new", home.File("sites.ini"), "--format", "WS_FTP"});
+    EXPECT_EQ(no_template.status, 2);
+    EXPECT_FALSE(test_support::Exists(home.File("sites.ini")));
     EXPECT_EQ(Run({"add", home.File("none.htm"), "--format", "Netscape", "--url", "http://a.example/"}).status, 2);
     const auto unknown = Run({"folders", file, "--format", "CuteFTP"});
     EXPECT_EQ(unknown.status, 2);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "core/atomic_rewrite.h"
 #include "core/run_error.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/run_error_of.h"
@@ -336,6 +339,22 @@ TEST(Filing, WriteFailureIsAnError) {
         EXPECT_NE(error->Detail().find(path), std::string::npos) << error->Detail();
         file.CloseFile();
         EXPECT_FALSE(file.Is_Open());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Filing, PipesAndDevicesAreRefusedNotWaitedOn) {
+    test_support::Temp_Dir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        core::Filing file;
+        file.FileName(path);
+        EXPECT_THROW(file.OpenForRead(), core::Run_Error) << path;
+        EXPECT_THROW(core::Read_File_If_Exists(path), core::Run_Error) << path;
     }
 }
 
