@@ -44,6 +44,8 @@ void Write_URL_to_FTP_Explorer(Store_Context& context, Bookmark_State& state) {
     const std::string name = core::Trim_Blanks(state.FTP_Profile_Name);
     const std::string key = Profiles_Key + name;
     try {
+        // The profile's values are written together, or none of them.
+        platform::Registry_Changes changes(context.Registry);
         settings::Set_Registry_String(context.Registry, User, key, "Host", state.FTP_Host_Name);
         settings::Set_Registry_String(context.Registry, User, key, "Login", "anonymous");
         settings::Set_Registry_String(context.Registry, User, key, "InitialPath", state.FTP_Remote_Dir);
@@ -51,6 +53,7 @@ void Write_URL_to_FTP_Explorer(Store_Context& context, Bookmark_State& state) {
         settings::Set_Registry_Number(context.Registry, User, key, "CacheData", 1);
         if (context.Options.Make_FTP_Site_Default)
             settings::Set_Registry_String(context.Registry, User, std::string(Settings_Key) + "\\", "LastProfile", name);
+        changes.Commit();
     } catch (const core::Run_Error& e) {
         context.Dialogs.Show({"The FTP Explorer profile " + name + " cannot be saved.\r\n\r\n" + e.Full_Text(),
                               platform::Buttons::Ok, platform::Icon::Exclamation, "", 0});

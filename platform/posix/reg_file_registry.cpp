@@ -651,13 +651,12 @@ void Reg_File_Registry::Set(Registry_Root root, const std::string& sub_key, cons
     if (!Is_Storable_Name(value_name)) refuse("the value name \"" + value_name + "\" cannot be stored");
     if (!Is_Utf8(value.text)) refuse("the text of \"" + value_name + "\" is not UTF-8");
 
-    // Another copy of the program may have written the file since we read it:
-    // start from what is there now, so its change is not lost.
-    try {
-        std::string now = core::Read_File_If_Exists(path_).value_or(std::string());
-        if (now != state_->bytes) state_->Load(std::move(now));
-    } catch (const core::Run_Error& e) {
-        refuse_after(e);
+    if (!grouping_) {
+        try {
+            Reload_If_Changed();
+        } catch (const core::Run_Error& e) {
+            refuse_after(e);
+        }
     }
     const State& file = *state_;
     if (!file.problems.empty()) {
@@ -710,14 +709,55 @@ void Reg_File_Registry::Set(Registry_Root root, const std::string& sub_key, cons
     } else {
         bytes += text;
     }
+    if (!grouping_) {
+        try {
+            core::Ensure_Directory(Folder_Of(path_));
+            core::Write_File_Atomically(path_, bytes);
+        } catch (const core::Run_Error& e) {
+            refuse_after(e);
+        }
+    }
+    // Reading back what was (or will be) written keeps this object exactly what the file says.
+    state_->Load(std::move(bytes));
+}
+
+// Another copy of the program may have written the file since we read it:
+// start from what is there now, so its change is not lost.
+void Reg_File_Registry::Reload_If_Changed() {
+    std::string now = core::Read_File_If_Exists(path_).value_or(std::string());
+    if (now != state_->bytes) state_->Load(std::move(now));
+}
+
+void Reg_File_Registry::Begin_Changes() {
+    try {
+        Reload_If_Changed();
+    } catch (const core::Run_Error& e) {
+        throw core::Run_Error(core::Err_Registry_Write, Write_Error, e.Detail());
+    }
+    group_start_ = state_->bytes;
+    grouping_ = true;
+}
+
+void Reg_File_Registry::Commit_Changes() {
+    grouping_ = false;
+    if (state_->bytes == group_start_) return;
     try {
         core::Ensure_Directory(Folder_Of(path_));
-        core::Write_File_Atomically(path_, bytes);
+        core::Write_File_Atomically(path_, state_->bytes);
     } catch (const core::Run_Error& e) {
-        refuse_after(e);
+        state_->Load(std::move(group_start_));
+        throw core::Run_Error(core::Err_Registry_Write, Write_Error, e.Detail());
     }
-    // Reading back what was written keeps this object exactly what the file says.
-    state_->Load(std::move(bytes));
+}
+
+void Reg_File_Registry::Discard_Changes() noexcept {
+    if (!grouping_) return;
+    grouping_ = false;
+    try {
+        state_->Load(std::move(group_start_));
+    } catch (...) {
+        // Loading bytes that were loaded before cannot fail in practice.
+    }
 }
 
 // "%NAME%" as Windows expands it, "$NAME" and "${NAME}" as a shell does. A

@@ -47,6 +47,10 @@ public:
                     const std::string& text) override;
     void Set_Number(Registry_Root root, const std::string& sub_key, const std::string& value_name,
                     std::uint32_t number) override;
+    // Between these the changes stay in memory and the file is written once.
+    void Begin_Changes() override;
+    void Commit_Changes() override;
+    void Discard_Changes() noexcept override;
     std::string Expand(const std::string& text) const override;
 
     const std::string& Path() const;
@@ -55,12 +59,15 @@ public:
 
 private:
     struct State;
+    void Reload_If_Changed();
     void Set(Registry_Root root, const std::string& sub_key, const std::string& value_name,
              const Registry_Value& value);
 
     std::string path_;
     Environment environment_;
     std::unique_ptr<State> state_;
+    bool grouping_ = false;
+    std::string group_start_;  // the file as it was when the group began
 };
 
 }  // namespace platform

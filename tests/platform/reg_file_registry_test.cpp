@@ -511,3 +511,59 @@ TEST(Reg_File_Registry, WriteKeepsWhatAnotherWriterStoredMeanwhile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Reg_File_Registry, GroupedChangesLandTogetherOrNotAtAll) {
+    Temp_Dir dir;
+    const std::string path = dir.File("registry.reg");
+    const std::string key = "Software\\FTP Explorer\\Profiles\\site";
+    {
+        Reg_File_Registry registry(path);
+        registry.Set_String(Registry_Root::Current_User, key, "Keep", "old");
+    }
+    const std::string before = Read_Bytes(path);
+
+    {  // a refused value drops the values written before it in the group
+        Reg_File_Registry registry(path);
+        platform::Registry_Changes changes(registry);
+        registry.Set_String(Registry_Root::Current_User, key, "Host", "ftp.example.com");
+        EXPECT_THROW(registry.Set_String(Registry_Root::Current_User, key, "InitialPath", "/caf\xE9"),
+                     core::Run_Error);
+    }
+    EXPECT_EQ(Read_Bytes(path), before);
+    EXPECT_FALSE(Reg_File_Registry(path).Query(Registry_Root::Current_User, key, "Host"));
+
+    {  // a failed commit leaves the file and the object as they were
+        Reg_File_Registry registry(path);
+        platform::Registry_Changes changes(registry);
+        registry.Set_String(Registry_Root::Current_User, key, "Host", std::string(4000, 'h'));
+        bool refused = false;
+        {
+            test_support::File_Size_Limit limit(before.size() + 100);
+            try {
+                changes.Commit();
+            } catch (const core::Run_Error& e) {
+                refused = e.Number() == core::Err_Registry_Write;
+            }
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(registry.Query(Registry_Root::Current_User, key, "Host"));
+    }
+    EXPECT_EQ(Read_Bytes(path), before);
+
+    Reg_File_Registry registry(path);
+    {
+        platform::Registry_Changes changes(registry);
+        registry.Set_String(Registry_Root::Current_User, key, "Host", "ftp.example.com");
+        registry.Set_Number(Registry_Root::Current_User, key, "AnonLogin", 1);
+        EXPECT_EQ(Read_Bytes(path), before) << "nothing is written before the commit";
+        changes.Commit();
+    }
+    const Reg_File_Registry reread(path);
+    EXPECT_EQ(reread.Query(Registry_Root::Current_User, key, "Host")->text, "ftp.example.com");
+    EXPECT_EQ(reread.Query(Registry_Root::Current_User, key, "AnonLogin")->number, 1u);
+    EXPECT_EQ(reread.Query(Registry_Root::Current_User, key, "Keep")->text, "old");
+}
+
+}  // namespace
