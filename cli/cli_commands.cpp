@@ -37,8 +37,8 @@ const char* const Usage =
     "  --version             print the program's version\n"
     "\n"
     "FORMAT is one of: Netscape, Opera, CSV, Internet Explorer, Internet Explorer 16,\n"
-    "Mosaic, Compuserve, Websurfer, WS_FTP, FTP Explorer. FOLDER defaults to the\n"
-    "format's top entry. Questions are answered no unless --yes is given.\n"
+    "Mosaic, Compuserve, Websurfer, WS_FTP, FTP Explorer. FOLDER defaults to the first\n"
+    "folder the file lists. Questions are answered no unless --yes is given.\n"
     "\n"
     "Exit status: 0 done, 1 refused, 2 bad input or usage, 3 internal error.\n";
 
