@@ -8,15 +8,11 @@
 namespace capture {
 namespace {
 
-// The numbers and texts the user has always been shown for these two faults.
-constexpr int Err_Type_Mismatch = 13;
-constexpr int Err_Duplicate_Key = 457;
-
 bool Popup_Value(const std::string& key, const std::string& value) {
     if (value == "True") return true;
     if (value == "False") return false;
-    throw core::Run_Error(Err_Type_Mismatch, "Type mismatch",
-                          std::string(settings::sections::Popup_Control) + ": " + key + "=" + value);
+    throw core::Run_Error::Numbered(core::Err_Type_Mismatch,
+                                    std::string(settings::sections::Popup_Control) + ": " + key + "=" + value);
 }
 
 }  // namespace
@@ -52,9 +48,7 @@ Resource_Tables Find_Resources(const settings::Settings_Store& store, core::Erro
         }
         for (const auto& [key, value] : store.Section(settings::sections::Popup_Control)) {
             if (!Add_Popup_Resource(tables.PopUp_Resources, key, Popup_Value(key, value)))
-                throw core::Run_Error(Err_Duplicate_Key,
-                                      "This key is already associated with an element of this collection",
-                                      std::string(settings::sections::Popup_Control) + ": " + key);
+                throw core::Run_Error::Numbered(core::Err_Duplicate_Key, std::string(settings::sections::Popup_Control) + ": " + key);
         }
     });
     return tables;

@@ -72,7 +72,7 @@ void Atomic_Rewrite::Discard() noexcept {
 }
 
 void Atomic_Rewrite::Commit() {
-    if (!open_) throw Run_Error(Err_Path_File_Access, "Path/File access error", temporary_ + ": already closed");
+    if (!open_) throw Run_Error::Numbered(Err_Path_File_Access, temporary_ + ": already closed");
     try {
         out_.Sync();
         out_.CloseFile();

@@ -113,7 +113,7 @@ static const char* Find_Line_End(const char* p, const char* end) {
 
 void Filing::ReadRecord(std::string& record_text) {
     record_text.clear();
-    if (EndOfFile()) throw Run_Error(Err_Input_Past_End, "Input past end of file", file_name_);
+    if (EndOfFile()) throw Run_Error::Numbered(Err_Input_Past_End, file_name_);
     for (;;) {
         const std::size_t stop =
             static_cast<std::size_t>(Find_Line_End(in_.data() + pos_, in_.data() + end_) - in_.data());
@@ -151,7 +151,7 @@ std::int64_t Filing::LengthOfFile() const {
 
 void Filing::Write_Line(std::string_view record_text, std::string_view ending) {
     if (!Is_Open() || !writing_)
-        throw Run_Error(Err_Bad_File_Mode, "Bad file mode", file_name_ + ": not open for writing");
+        throw Run_Error::Numbered(Err_Bad_File_Mode, file_name_ + ": not open for writing");
     Put(record_text);
     Put(ending);
 }

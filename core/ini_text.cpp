@@ -11,8 +11,7 @@ constexpr std::size_t npos = std::string::npos;
 
 void Refuse_If_Breaks_Lines(std::string_view what, std::string_view text) {
     if (text.find_first_of("\r\n") != std::string_view::npos)
-        throw Run_Error(5, "Invalid procedure call or argument",
-                        "an INI " + std::string(what) + " cannot hold a line break");
+        throw Run_Error::Numbered(Err_Invalid_Call, "an INI " + std::string(what) + " cannot hold a line break");
 }
 
 }  // namespace
@@ -97,7 +96,7 @@ std::string Ini_Text::Bytes() const {
     if (!utf16_) return bom_ + text;
     const auto encoded = Utf8_To_Utf16le(text);
     // Never hand out a shortened file: the caller would write it over the old one.
-    if (!encoded) throw Run_Error(Err_Invalid_File_Format, "Invalid file format", "the text cannot be written as UTF-16");
+    if (!encoded) throw Run_Error::Numbered(Err_Invalid_File_Format, "the text cannot be written as UTF-16");
     return bom_ + *encoded;
 }
 
@@ -138,12 +137,10 @@ bool Ini_Text::Set(std::string_view section, std::string_view key, std::string_v
     if (utf16_)
         for (const std::string_view text : {section, key, value})
             if (!Utf8_To_Utf16le(text))
-                throw Run_Error(Err_Invalid_File_Format, "Invalid file format",
-                                "a UTF-16 INI file cannot hold text that is not UTF-8");
+                throw Run_Error::Numbered(Err_Invalid_File_Format, "a UTF-16 INI file cannot hold text that is not UTF-8");
     if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
         Trim_White(key).empty() || key.front() == '[' || key.front() == ';')
-        throw Run_Error(5, "Invalid procedure call or argument",
-                        "not a valid INI name: [" + std::string(section) + "] " + std::string(key));
+        throw Run_Error::Numbered(Err_Invalid_Call, "not a valid INI name: [" + std::string(section) + "] " + std::string(key));
 
     const auto header = Find_Section(section);
     if (header != npos) {

@@ -7,7 +7,9 @@ namespace core {
 
 // Run-time error numbers the program raises and reports.
 enum Error_Number : int {
+    Err_Invalid_Call = 5,
     Err_Out_Of_Memory = 7,
+    Err_Type_Mismatch = 13,
     Err_Internal = 51,
     Err_File_Not_Found = 53,
     Err_Bad_File_Mode = 54,
@@ -19,6 +21,7 @@ enum Error_Number : int {
     Err_Path_File_Access = 75,
     Err_Path_Not_Found = 76,
     Err_Invalid_File_Format = 321,  // a foreign file this program cannot follow
+    Err_Duplicate_Key = 457,
     Err_Registry_Write = 1001,
 };
 
@@ -35,6 +38,8 @@ public:
     const std::string& Description() const { return description_; }
     const std::string& Detail() const { return detail_; }
     const std::string& Source() const { return source_; }
+    // The error with the description its number has always had.
+    static Run_Error Numbered(int number, std::string detail);
     // The description, then the detail on its own line when there is one.
     std::string Full_Text() const;
 
@@ -44,6 +49,9 @@ private:
     std::string detail_;
     std::string source_;
 };
+
+// The description the user is shown for an error number.
+std::string Error_Description(int number);
 
 // The error a failed system call on `path` gives, from its errno.
 Run_Error Error_From_Errno(int error_code, const std::string& path);

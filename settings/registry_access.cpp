@@ -12,7 +12,7 @@ void Write_Or_Fail(Write&& write) {
         write();
     } catch (const core::Run_Error& e) {
         if (e.Number() == core::Err_Registry_Write) throw;
-        throw core::Run_Error(core::Err_Registry_Write, "Error in saving to the Registry", e.Detail());
+        throw core::Run_Error::Numbered(core::Err_Registry_Write, e.Detail());
     }
 }
 

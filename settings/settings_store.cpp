@@ -61,8 +61,7 @@ void Settings_Store::Changed() {
 void Settings_Store::Save() {
     dirty_ = false;
     if (!text_.Unwritable_Reason().empty())
-        throw core::Run_Error(core::Err_Path_File_Access, "Path/File access error",
-                              path_ + ": " + text_.Unwritable_Reason());
+        throw core::Run_Error::Numbered(core::Err_Path_File_Access, path_ + ": " + text_.Unwritable_Reason());
     const auto slash = path_.rfind('/');
     if (slash != std::string::npos && slash > 0) core::Ensure_Directory(path_.substr(0, slash));
     core::Write_File_Atomically(path_, text_.Bytes());

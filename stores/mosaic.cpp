@@ -1,34 +1,17 @@
 #include "stores/mosaic.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "core/text.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
 #include "stores/record_rewrite.h"
+#include "stores/date_text.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
 
 namespace stores {
 namespace {
-
-std::string Two_Digits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", ((value % 100) + 100) % 100);
-    return text;
-}
-
-std::string Date_Text(const platform::Calendar_Time& when) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const int month = when.month >= 1 && when.month <= 12 ? when.month : 1;
-    return Two_Digits(when.day) + "-" + months[month - 1] + "-" + Two_Digits(when.year);
-}
-
-std::string Time_Text(const platform::Calendar_Time& when) {
-    return Two_Digits(when.hour) + ":" + Two_Digits(when.minute) + ":" + Two_Digits(when.second);
-}
 
 // An item line is only ever an item, whatever its description says.
 bool Is_Item(std::string_view line) { return line.compare(0, 4, "Item") == 0; }

@@ -10,6 +10,7 @@
 #include "stores/ftp_explorer.h"
 #include "stores/ie_favorites.h"
 #include "stores/store_dispatch.h"
+#include "stores/store_refusals.h"
 
 namespace stores {
 namespace {
@@ -28,12 +29,8 @@ constexpr std::string_view Filter_Hotlist = "All files (*.*)|*.*|Hotlist files (
 constexpr std::string_view Filter_CSV = "All files (*.*)|*.*|CSV files (*.csv)|*.csv";
 constexpr std::string_view Filter_Opera = "All files (*.*)|*.*|Opera Hotlist (*.adr)|*.adr";
 
-void Show(Store_Context& context, const std::string& text, platform::Icon icon, int help_context) {
-    context.Dialogs.Show({text, platform::Buttons::Ok, icon, "", help_context});
-}
-
 void Show_Error_Box(Store_Context& context, int number) {
-    Show(context, "Error " + std::to_string(number) + "\n" + Error_Description(number), platform::Icon::Critical,
+    Show_Message(context, "Error " + std::to_string(number) + "\n" + core::Error_Description(number), platform::Icon::Critical,
          Help_Error_Box);
 }
 
@@ -61,7 +58,7 @@ Registration Register_Favorites(Store_Context& context, settings::Settings_Store
     if (core::Is_No_Value(folder)) return Registration::Bad_Input;
     if (folder.back() != '/') folder += '/';
     if (!Is_Directory(folder)) {
-        Show(context, "Favourites folder \r\n\r\n\"" + folder + "\"\r\n\r\n cannot be found.",
+        Show_Message(context, "Favourites folder \r\n\r\n\"" + folder + "\"\r\n\r\n cannot be found.",
              platform::Icon::Exclamation, Help_File_Missing);
         return Registration::Bad_Input;
     }
@@ -75,12 +72,12 @@ Registration Register_FTP_Explorer(Store_Context& context, settings::Settings_St
     const std::string path(FTP_Explorer_Profiles);
     // The format is offered only where FTP Explorer keeps its settings.
     if (!FTP_Explorer_Installed(context.Registry)) {
-        Show(context, "FTP Explorer is not installed.\r\n\r\n" + path + " cannot be added.",
+        Show_Message(context, "FTP Explorer is not installed.\r\n\r\n" + path + " cannot be added.",
              platform::Icon::Exclamation, 0);
         return Registration::Refused;
     }
     if (Is_Bookmark_File_Already_Added(files, path)) {
-        Show(context, path + " already added", platform::Icon::None, 0);
+        Show_Message(context, path + " already added", platform::Icon::None, 0);
         return Registration::Refused;
     }
     Save_File(store, files, ftp_file, path, std::string(formats::FTP_Explorer), default_folder);
@@ -143,7 +140,7 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
                                     const std::optional<std::string>& folder) {
     const Format_Choice* choice = Find_Format_Choice(format);
     if (!choice) {
-        Show(context, "Unknown File Format - " + format, platform::Icon::None, 0);
+        Show_Message(context, "Unknown File Format - " + format, platform::Icon::None, 0);
         return Registration::Bad_Input;
     }
     const std::string default_folder = folder.value_or(std::string(choice->Default_Folder));
@@ -156,7 +153,7 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
     const int access = Check_File_Access(path);
     if (access == core::Err_File_Not_Found) {
         if (choice->File_Must_Exist) {
-            Show(context, "Bookmark file \n" + path + "\ncannot be found", platform::Icon::Exclamation,
+            Show_Message(context, "Bookmark file \n" + path + "\ncannot be found", platform::Icon::Exclamation,
                  Help_File_Missing);
             return Registration::Bad_Input;
         }
@@ -165,12 +162,12 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
             // What a failed template left behind is no bookmark file.
             std::error_code ignored;
             std::filesystem::remove(path, ignored);
-            Show(context, "Bookmark File cannot be created\n" + path, platform::Icon::Critical, Help_Cannot_Create);
+            Show_Message(context, "Bookmark File cannot be created\n" + path, platform::Icon::Critical, Help_Cannot_Create);
             Show_Error_Box(context, created);
             return Registration::Bad_Input;
         }
     } else if (access != 0) {
-        Show(context, "Bookmark File is giving problems\n" + path, platform::Icon::Critical, Help_Problems);
+        Show_Message(context, "Bookmark File is giving problems\n" + path, platform::Icon::Critical, Help_Problems);
         Show_Error_Box(context, access);
         return Registration::Bad_Input;
     }
@@ -190,27 +187,6 @@ bool Remove_File(settings::Settings_Store& store, Registered_Files& files, std::
     files.erase(files.begin() + static_cast<std::ptrdiff_t>(index));
     settings::Save_All_Files(store, files);
     return true;
-}
-
-std::string Error_Description(int number) {
-    switch (number) {
-    case 5: return "Invalid procedure call or argument";
-    case core::Err_Out_Of_Memory: return "Out of memory";
-    case core::Err_Internal: return "Internal error";
-    case 52: return "Bad file name or number";
-    case core::Err_File_Not_Found: return "File not found";
-    case core::Err_Bad_File_Mode: return "Bad file mode";
-    case 55: return "File already open";
-    case core::Err_Device_Io: return "Device I/O error";
-    case core::Err_File_Already_Exists: return "File already exists";
-    case core::Err_Disk_Full: return "Disk full";
-    case core::Err_Input_Past_End: return "Input past end of file";
-    case core::Err_Permission_Denied: return "Permission denied";
-    case core::Err_Path_File_Access: return "Path/File access error";
-    case core::Err_Path_Not_Found: return "Path not found";
-    case core::Err_Registry_Write: return "Error in saving to the Registry";
-    default: return "Application-defined or object-defined error";
-    }
 }
 
 }  // namespace stores

@@ -78,7 +78,5 @@ std::string Favorites_Folder_To_Offer(Store_Context& context, const Registered_F
 // nothing changed, when there is no such row.
 bool Remove_File(settings::Settings_Store& store, Registered_Files& files, std::string& ftp_file, std::size_t index);
 
-// The description the system gives an error number.
-std::string Error_Description(int number);
 
 }  // namespace stores

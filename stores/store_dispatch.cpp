@@ -12,18 +12,15 @@
 #include "stores/mosaic.h"
 #include "stores/netscape.h"
 #include "stores/store_procedures.h"
+#include "stores/store_refusals.h"
 
 namespace stores {
 namespace {
 
-void Show(Store_Context& context, const std::string& text, platform::Icon icon, int help = 0) {
-    context.Dialogs.Show({text, platform::Buttons::Ok, icon, "", help});
-}
-
 // An unknown format is refused, never passed over.
 bool Refuse_If_Unknown(Store_Context& context, const std::string& format) {
     if (Procedures_For(format)) return false;
-    Show(context, "Unknown File Format - " + format, platform::Icon::Exclamation);
+    Show_Message(context, "Unknown File Format - " + format, platform::Icon::Exclamation);
     return true;
 }
 
@@ -49,7 +46,7 @@ bool Set_Format_Flags(Store_Context& context, Bookmark_State& state) {
 Headers_Result Read_Headers(Store_Context& context, const Bookmark_State& state, Folder_List& folders) {
     if (core::Is_No_Value(state.Current_File)) return Headers_Result::Nothing_To_List;
     if ((state.Format_Flags & Flag_Single_File) && Check_File_Access(state.Current_File) != 0) {
-        Show(context,
+        Show_Message(context,
              "Bookmark file \r\n\r\n\"" + state.Current_File + "\"\r\n\r\n cannot be found and will be removed from Markstow.",
              platform::Icon::None);
         return Headers_Result::File_Missing;
@@ -139,13 +136,13 @@ void Add_Header(Store_Context& context, Bookmark_State& state, const std::string
     state.Bookmark_Description = name;
     state.Write_Failed = true;
     if (core::Is_No_Value(name)) {
-        Show(context, "A Folder Description must be entered", platform::Icon::Exclamation, 3100);
+        Show_Message(context, "A Folder Description must be entered", platform::Icon::Exclamation, 3100);
         return;
     }
     if (Refuse_If_Unknown(context, state.Current_Format)) return;
     const Store_Procedures* procedures = Procedures_For(state.Current_Format);
     if (!(state.Format_Flags & Flag_Add_Folder) || !procedures->Add_Folder) {
-        Show(context, "Folders cannot be added to a " + state.Current_Format + " bookmark file.",
+        Show_Message(context, "Folders cannot be added to a " + state.Current_Format + " bookmark file.",
              platform::Icon::Exclamation);
         return;
     }
@@ -156,12 +153,12 @@ void Add_Header(Store_Context& context, Bookmark_State& state, const std::string
 void Add_Separator(Store_Context& context, Bookmark_State& state) {
     state.Write_Failed = true;
     if (!(state.Format_Flags & Flag_Add_Separator)) {
-        Show(context, "Separators cannot be added to a " + state.Current_Format + " bookmark file.",
+        Show_Message(context, "Separators cannot be added to a " + state.Current_Format + " bookmark file.",
              platform::Icon::Exclamation);
         return;
     }
     if (Is_Netscape_Running(context, state)) {
-        Show(context,
+        Show_Message(context,
              "Netscape is running.\n\nCannot add a new separator to the Netscape bookmark file\n\n" +
                  state.Current_File + "\n\nPlease retry later.",
              platform::Icon::Exclamation, 3240);

@@ -5,7 +5,11 @@
 namespace stores {
 
 core::Run_Error Invalid_File_Format(const std::string& path, const std::string& problem) {
-    return core::Run_Error(core::Err_Invalid_File_Format, "Invalid file format", path + ": " + problem);
+    return core::Run_Error::Numbered(core::Err_Invalid_File_Format, path + ": " + problem);
+}
+
+void Show_Message(Store_Context& context, const std::string& text, platform::Icon icon, int help_context) {
+    context.Dialogs.Show({text, platform::Buttons::Ok, icon, "", help_context});
 }
 
 void Refuse_Missing_Folder(Store_Context& context, Bookmark_State& state, const std::string& folder) {

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "stores/file_helpers.h"
 #include "stores/store_procedures.h"
+#include "stores/store_refusals.h"
 
 namespace stores {
 namespace {
@@ -18,10 +19,6 @@ constexpr int Help_Duplicate = 3380;
 constexpr int Help_Site_File = 3670;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-void Tell(Store_Context& context, const std::string& text) {
-    context.Dialogs.Show({text, platform::Buttons::Ok, platform::Icon::Exclamation, "", Help_Site_File});
-}
 
 std::string Last_Component(std::string url) { return capture::FileName_Extract(url); }
 
@@ -68,7 +65,7 @@ bool Duplicate_WS_FTP(Store_Context& context, Bookmark_State& state) {
         if (!dir.empty()) text += "Remote Dir    : " + dir + "\r\n";
     } catch (const core::Run_Error& e) {
         // A site file we cannot read is not overwritten on a guess.
-        Tell(context, "The WS_FTP file cannot be read.\r\n\r\n" + e.Full_Text());
+        Show_Message(context, "The WS_FTP file cannot be read.\r\n\r\n" + e.Full_Text(), platform::Icon::Exclamation, Help_Site_File);
         return true;
     }
     text += "\r\nalready exists. Overwrite the WS_FTP site?";
@@ -83,7 +80,7 @@ void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
     const std::string not_saved = "\r\n\r\nThe site was not saved.";
     // Writing a key would create a missing file: a vanished site file is refused.
     if (Check_File_Access(path) != 0) {
-        Tell(context, "WS_FTP file \r\n\r\n" + Quoted(path) + "\r\n\r\n cannot be found." + not_saved);
+        Show_Message(context, "WS_FTP file \r\n\r\n" + Quoted(path) + "\r\n\r\n cannot be found." + not_saved, platform::Icon::Exclamation, Help_Site_File);
         state.Write_Failed = true;
         return;
     }
@@ -108,7 +105,7 @@ void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
         } catch (const core::Run_Error& restore) {
             text += "\r\n\r\nThe file could not be restored.\r\n" + restore.Full_Text();
         }
-        Tell(context, text);
+        Show_Message(context, text, platform::Icon::Exclamation, Help_Site_File);
         state.Write_Failed = true;
     }
 }

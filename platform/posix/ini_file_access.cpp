@@ -18,8 +18,7 @@ void Ini_File_Access::Write_String(const std::string& path, const std::string& s
     const auto bytes = core::Read_File_If_Exists(path);
     core::Ini_Text ini = core::Ini_Text::Parse(bytes.value_or(std::string()));
     if (!ini.Unwritable_Reason().empty())
-        throw core::Run_Error(core::Err_Path_File_Access, "Path/File access error",
-                              path + ": " + ini.Unwritable_Reason());
+        throw core::Run_Error::Numbered(core::Err_Path_File_Access, path + ": " + ini.Unwritable_Reason());
     if (!ini.Set(section, key, value) && bytes) return;
     core::Write_File_Atomically(path, ini.Bytes());
 }

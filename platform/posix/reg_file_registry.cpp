@@ -18,7 +18,6 @@ namespace {
 constexpr std::size_t npos = std::string::npos;
 constexpr std::string_view Header_5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view Header_4 = "REGEDIT4";
-constexpr const char* Write_Error = "Error in saving to the Registry";
 
 struct Root_Name {
     Registry_Root root;
@@ -636,13 +635,13 @@ void Reg_File_Registry::Set_Number(Registry_Root root, const std::string& sub_ke
 void Reg_File_Registry::Set(Registry_Root root, const std::string& sub_key, const std::string& value_name,
                             const Registry_Value& value) {
     const auto refuse = [&](const std::string& why) {
-        throw core::Run_Error(core::Err_Registry_Write, Write_Error, path_ + ": " + why);
+        throw core::Run_Error::Numbered(core::Err_Registry_Write, path_ + ": " + why);
     };
     // The system's failure, named after the registry file when it names another
     // (the temporary file, the folder).
     const auto refuse_after = [&](const core::Run_Error& e) {
         if (e.Detail().rfind(path_ + ": ", 0) == 0)
-            throw core::Run_Error(core::Err_Registry_Write, Write_Error, e.Detail());
+            throw core::Run_Error::Numbered(core::Err_Registry_Write, e.Detail());
         refuse(e.Detail());
     };
     const std::vector<std::string> parts = Split_Key_Path(sub_key);
@@ -732,7 +731,7 @@ void Reg_File_Registry::Begin_Changes() {
     try {
         Reload_If_Changed();
     } catch (const core::Run_Error& e) {
-        throw core::Run_Error(core::Err_Registry_Write, Write_Error, e.Detail());
+        throw core::Run_Error::Numbered(core::Err_Registry_Write, e.Detail());
     }
     group_start_ = state_->bytes;
     grouping_ = true;
@@ -746,7 +745,7 @@ void Reg_File_Registry::Commit_Changes() {
         core::Write_File_Atomically(path_, state_->bytes);
     } catch (const core::Run_Error& e) {
         state_->Load(std::move(group_start_));
-        throw core::Run_Error(core::Err_Registry_Write, Write_Error, e.Detail());
+        throw core::Run_Error::Numbered(core::Err_Registry_Write, e.Detail());
     }
 }
 
