@@ -190,8 +190,6 @@ bool Ini_Text::Remove_Section(std::string_view section) {
     return true;
 }
 
-bool Ini_Text::Has_Section(std::string_view section) const { return Find_Section(section) != npos; }
-
 Ini_Text::Entries Ini_Text::Section(std::string_view section) const {
     Entries entries;
     const auto header = Find_Section(section);

@@ -29,7 +29,6 @@ public:
     bool Set(std::string_view section, std::string_view key, std::string_view value);
     bool Remove_Key(std::string_view section, std::string_view key);
     bool Remove_Section(std::string_view section);
-    bool Has_Section(std::string_view section) const;
     // Keys of the first section of that name, in file order (a line without
     // "=" is a key with an empty value).
     Entries Section(std::string_view section) const;
