@@ -1,21 +1,10 @@
 #include "capture/resource_tables.h"
 
-#include "core/run_error.h"
 #include "core/text.h"
 #include "core/trap.h"
 #include "settings/setting_keys.h"
 
 namespace capture {
-namespace {
-
-bool Popup_Value(const std::string& key, const std::string& value) {
-    if (value == "True") return true;
-    if (value == "False") return false;
-    throw core::Run_Error::Numbered(core::Err_Type_Mismatch,
-                                    std::string(settings::sections::Popup_Control) + ": " + key + "=" + value);
-}
-
-}  // namespace
 
 bool Popup_Resource_Collection::Add(std::string_view key, PopUpResource resource) {
     if (!index_.emplace(core::Lower_Ascii(key), items_.size()).second) return false;
@@ -46,10 +35,12 @@ Resource_Tables Find_Resources(const settings::Settings_Store& store, core::Erro
             tables.Resource_Prefix.push_back(key);
             tables.Resource_Alias.push_back(value);
         }
-        for (const auto& [key, value] : store.Section(settings::sections::Popup_Control)) {
-            if (!Add_Popup_Resource(tables.PopUp_Resources, key, Popup_Value(key, value)))
-                throw core::Run_Error::Numbered(core::Err_Duplicate_Key, std::string(settings::sections::Popup_Control) + ": " + key);
-        }
+        // A hand-edited value ("true", "1", empty) is the user's text, not a
+        // fault: it reads by the Boolean rule and stays in the file as written.
+        // A key written twice (in any case) is kept once, with its first value:
+        // the first line is the one the store reads and changes under that key.
+        for (const auto& [key, value] : store.Section(settings::sections::Popup_Control))
+            Add_Popup_Resource(tables.PopUp_Resources, key, settings::Reads_As_On(value));
     });
     return tables;
 }

@@ -53,9 +53,9 @@ struct Resource_Tables {
 bool Add_Popup_Resource(Popup_Resource_Collection& popups, std::string_view name, bool popup);
 
 // Reads the "Resource Type", "Resource Prefix" and "Popup Control" sections in
-// the store's order. A "Popup Control" value other than "True" or "False", or a
-// key given twice there, is reported as an unexpected error under
-// "Find_Resources", which ends the program.
+// the store's order. A "Popup Control" value is on exactly when it begins with
+// "True"; a key given twice there keeps its first value. Only an internal fault
+// (out of memory) is reported under "Find_Resources", which ends the program.
 Resource_Tables Find_Resources(const settings::Settings_Store& store, core::Error_Reporter& reporter);
 
 }  // namespace capture

@@ -8,7 +8,9 @@
 
 namespace settings {
 
-Settings_Store::Settings_Store(std::string path) : path_(std::move(path)) {
+Settings_Store::Settings_Store(std::string path) : path_(std::move(path)) { Reload(); }
+
+void Settings_Store::Reload() {
     const auto bytes = core::Read_File_If_Exists(path_);
     text_ = core::Ini_Text::Parse(bytes.value_or(std::string()), "\n");
 }
@@ -22,7 +24,7 @@ std::string Settings_Store::Get(const Setting_Key& key) const {
     return Get(key.section, key.key, key.default_value);
 }
 
-bool Settings_Store::Get_Bool(const Setting_Key& key) const { return Get(key).compare(0, 4, "True") == 0; }
+bool Settings_Store::Get_Bool(const Setting_Key& key) const { return Reads_As_On(Get(key)); }
 
 long long Settings_Store::Get_Number(const Setting_Key& key, long long minimum, long long maximum) const {
     long long number = 0;
@@ -32,7 +34,8 @@ long long Settings_Store::Get_Number(const Setting_Key& key, long long minimum, 
 }
 
 void Settings_Store::Set(std::string_view section, std::string_view key, std::string_view value) {
-    if (text_.Set(section, key, value)) Changed();
+    Batch batch(*this);
+    Change(text_.Set(section, key, value));
 }
 
 void Settings_Store::Set(const Setting_Key& key, std::string_view value) { Set(key.section, key.key, value); }
@@ -40,37 +43,54 @@ void Settings_Store::Set(const Setting_Key& key, std::string_view value) { Set(k
 void Settings_Store::Set_Bool(const Setting_Key& key, bool on) { Set(key, on ? "True" : "False"); }
 
 void Settings_Store::Delete_Key(std::string_view section, std::string_view key) {
-    if (text_.Remove_Key(section, key)) Changed();
+    Batch batch(*this);
+    Change(text_.Remove_Key(section, key));
 }
 
 void Settings_Store::Delete_Section(std::string_view section) {
-    if (text_.Remove_Section(section)) Changed();
+    Batch batch(*this);
+    Change(text_.Remove_Section(section));
 }
 
 core::Ini_Text::Entries Settings_Store::Section(std::string_view section) const { return text_.Section(section); }
 
 std::vector<std::string> Settings_Store::Section_Names() const { return text_.Section_Names(); }
 
-void Settings_Store::Changed() {
-    if (batch_depth_ > 0)
-        dirty_ = true;
-    else
-        Save();
+void Settings_Store::Change(bool changed) {
+    if (changed) dirty_ = true;
+}
+
+void Settings_Store::Begin() {
+    const auto slash = path_.rfind('/');
+    if (slash != std::string::npos && slash > 0) core::Ensure_Directory(path_.substr(0, slash));
+    lock_.emplace(path_);
+    try {
+        Reload();
+    } catch (...) {
+        lock_.reset();
+        throw;
+    }
 }
 
 void Settings_Store::Save() {
     dirty_ = false;
     if (!text_.Unwritable_Reason().empty())
         throw core::Run_Error::Numbered(core::Err_Path_File_Access, path_ + ": " + text_.Unwritable_Reason());
-    const auto slash = path_.rfind('/');
-    if (slash != std::string::npos && slash > 0) core::Ensure_Directory(path_.substr(0, slash));
     core::Write_File_Atomically(path_, text_.Bytes());
 }
 
-Settings_Store::Batch::Batch(Settings_Store& store) : store_(store) { ++store_.batch_depth_; }
+Settings_Store::Batch::Batch(Settings_Store& store) : store_(store) {
+    if (store_.batch_depth_ == 0) store_.Begin();
+    ++store_.batch_depth_;
+}
 
 Settings_Store::Batch::~Batch() noexcept(false) {
-    if (--store_.batch_depth_ > 0 || !store_.dirty_) return;
+    if (--store_.batch_depth_ > 0) return;
+    struct Unlock {
+        Settings_Store& store;
+        ~Unlock() { store.lock_.reset(); }
+    } unlock{store_};
+    if (!store_.dirty_) return;
     if (std::uncaught_exceptions() == 0) {
         store_.Save();
         return;

@@ -1,18 +1,26 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/file_lock.h"
 #include "core/ini_text.h"
 #include "settings/setting_keys.h"
 
 namespace settings {
 
+// The rule every Boolean setting reads by: on exactly when its text begins with "True".
+inline bool Reads_As_On(std::string_view text) { return text.substr(0, 4) == "True"; }
+
 // The program's own settings: section -> key -> text, kept in an INI file in
 // insertion order, sections and keys matched ignoring case. Every change is
 // written at once (atomically); Batch groups several changes into one write.
+// Other Markstow processes write the same file: each change (or batch) takes
+// the file's lock, reads the file as it is now and is applied to that, so no
+// process writes back a stale copy over another's change.
 // Failures to read or write throw core::Run_Error naming the file.
 class Settings_Store {
 public:
@@ -42,7 +50,9 @@ public:
     core::Ini_Text::Entries Section(std::string_view section) const;
     std::vector<std::string> Section_Names() const;
 
-    // Holds writes back until the outermost batch ends, then writes once.
+    // Holds writes back until the outermost batch ends, then writes once. The
+    // outermost batch takes the lock and reads the file anew, so what is read
+    // inside it is what is on disk and stays so until it ends.
     class Batch {
     public:
         explicit Batch(Settings_Store& store);
@@ -55,11 +65,14 @@ public:
     };
 
 private:
-    void Changed();
+    void Change(bool changed);
+    void Begin();
     void Save();
+    void Reload();
 
     std::string path_;
     core::Ini_Text text_;
+    std::optional<core::File_Lock> lock_;  // held while a batch is open
     int batch_depth_ = 0;
     bool dirty_ = false;
 };

@@ -99,6 +99,18 @@ TEST(Clipboard_Decode, CopiedTexts) {
         {"empty clipboard stand-in", " ",
          {"", "", "", false},
          {"", "", "", false}},
+        {"byte order mark before a URL", "\xEF\xBB\xBFhttp://www.example.com/a.htm",
+         {"http://www.example.com/a.htm", "", "", false},
+         {"http://www.example.com/a.htm", "", "", false}},
+        {"byte order mark before a guessed host", "\xEF\xBB\xBFwww.example.com today",
+         {"", "", "www.example.com today", false},
+         {"http://www.example.com", "", "today", true}},
+        {"byte order mark before plain words", "\xEF\xBB\xBFjust words",
+         {"", "", "just words", false},
+         {"", "", "just words", false}},
+        {"byte order mark inside the text is kept", "see\xEF\xBB\xBF http://www.example.com/a.htm",
+         {"http://www.example.com/a.htm", "", "see\xEF\xBB\xBF", false},
+         {"http://www.example.com/a.htm", "", "see\xEF\xBB\xBF", false}},
     };
     for (const auto& c : cases) {
         Expect_Decoded(Clipboard_Decode(c.text, tables, false), c.off, std::string(c.name) + " (off)");
@@ -126,6 +138,7 @@ TEST(Clipboard_Decode, BadInputGivesTheTextBack) {
         {"<A HREF=\"", "<A HREF=\""},
         {"\"\"\" unbalanced \"", "\"\"\" unbalanced \""},
         {"\t\r\n\b", ""},
+        {"\xEF\xBB\xBF", ""},
     };
     for (const auto& [text, description] : cases) {
         for (const bool on : {false, true}) {

@@ -72,24 +72,41 @@ TEST(Find_Resources, EmptyStoreGivesEmptyTables) {
     EXPECT_EQ(tables.PopUp_Resources.Count(), 0u);
 }
 
-TEST(Find_Resources, ReportsAPopupValueThatIsNotABoolean) {
+// Hand-edited values are read as every Boolean setting is read, on exactly
+// when the text begins with "True", and never end the program.
+TEST(Find_Resources, AHandEditedPopupValueIsOnOnlyWhenItBeginsWithTrue) {
     Fixture f;
-    const auto store = f.Store_With("[Popup Control]\nhttp=True\nftp=Yes\n");
-    EXPECT_THROW(capture::Find_Resources(store, f.reporter), Program_Ended);
-    ASSERT_EQ(f.dialogs.shown.size(), 1u);
-    const std::string& report = f.dialogs.shown[0].text;
-    EXPECT_NE(report.find("in procedure - Find_Resources"), std::string::npos) << report;
-    EXPECT_NE(report.find("The error number is 13"), std::string::npos) << report;
-    EXPECT_NE(report.find("Popup Control: ftp=Yes"), std::string::npos) << report;
+    const std::string ini =
+        "[Popup Control]\nhttp=true\nftp=\ngopher=1\nnews=Yes\nmid\nwais=TRUE\n"
+        "https=True\ntelnet=Trueish\nnntp=  True  \n";
+    const auto store = f.Store_With(ini);
+    const auto tables = capture::Find_Resources(store, f.reporter);
+
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"http", false}, {"ftp", false},   {"gopher", false}, {"news", false}, {"mid", false},
+        {"wais", false}, {"https", true}, {"telnet", true},   {"nntp", true}};
+    ASSERT_EQ(tables.PopUp_Resources.Count(), expected.size());
+    for (const auto& [name, on] : expected) {
+        const auto* resource = tables.PopUp_Resources.Find(name);
+        ASSERT_NE(resource, nullptr) << name;
+        EXPECT_EQ(resource->Name, name);
+        EXPECT_EQ(resource->Popup, on) << name;
+    }
+    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_EQ(test_support::Read_Bytes(store.Path()), ini);  // left as the user wrote it
 }
 
-TEST(Find_Resources, ReportsAKeyGivenTwice) {
+// The store lists every key line, so a file can hold a key twice; the first
+// line wins, as it does when the store reads or changes that key.
+TEST(Find_Resources, AKeyGivenTwiceKeepsItsFirstValue) {
     Fixture f;
-    const auto store = f.Store_With("[Popup Control]\nhttp=True\nHTTP=False\n");
-    EXPECT_THROW(capture::Find_Resources(store, f.reporter), Program_Ended);
-    ASSERT_EQ(f.dialogs.shown.size(), 1u);
-    EXPECT_NE(f.dialogs.shown[0].text.find("in procedure - Find_Resources"), std::string::npos);
-    EXPECT_NE(f.dialogs.shown[0].text.find("The error number is 457"), std::string::npos);
+    const auto store = f.Store_With("[Popup Control]\nhttp=True\nftp=False\nHTTP=False\nftp=True\n");
+    const auto tables = capture::Find_Resources(store, f.reporter);
+    ASSERT_EQ(tables.PopUp_Resources.Count(), 2u);
+    EXPECT_EQ(tables.PopUp_Resources.Find("http")->Name, "http");
+    EXPECT_TRUE(tables.PopUp_Resources.Find("http")->Popup);
+    EXPECT_FALSE(tables.PopUp_Resources.Find("ftp")->Popup);
+    EXPECT_TRUE(f.dialogs.shown.empty());
 }
 
 TEST(Add_Popup_Resource, RefusesAKeyAlreadyPresentIgnoringCase) {

@@ -49,6 +49,8 @@ const std::vector<Decode_Case> Cases{
      Lines("C:/Documents/Work/", "", "", true)},
     {"NothingFound", "just some words", Lines("", "", "just some words", false),
      Lines("", "", "just some words", false)},
+    {"ByteOrderMark", "\xEF\xBB\xBFhttp://www.example.com/a.htm\n",
+     Lines("http://www.example.com/a.htm", "", "", false), Lines("http://www.example.com/a.htm", "", "", false)},
 };
 
 class Cli_Decode : public test_support::Cli_Test, public ::testing::WithParamInterface<Decode_Case> {};

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/support/cli_runner.h"
 
 namespace {
@@ -54,6 +58,27 @@ TEST_F(Cli, StoredChoicesSurviveAndADeletedSectionComesBackAlone) {
                            "http=False\n"),
               std::string::npos)
         << run.out;
+}
+
+TEST_F(Cli, HandEditedPopupValuesAreShownAsStoredAndNeverEndTheProgram) {
+    ASSERT_EQ(Run({"settings"}).status, 0);
+    std::string text = Read_Bytes(Settings_File());
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"\nhttp=False\n", "\nhttp=true\n"}, {"\nftp=False\n", "\nftp=\n"}, {"\ngopher=False\n", "\ngopher=1\n"}}) {
+        const auto at = text.find(from, text.find("[Popup Control]"));
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    Write_Bytes(Settings_File(), text);
+
+    const auto run = Run({"settings"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("[Popup Control]\nhttp=true\nhttps=False\nftp=\ngopher=1\nmailto=False\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Read_Bytes(Settings_File()), text);
+    EXPECT_EQ(Run({"decode"}, "http://www.example.com/a.htm").status, 0);
 }
 
 TEST_F(Cli, UnwritableSettingsAndBadUsageExitWithTwo) {
