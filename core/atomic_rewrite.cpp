@@ -1,5 +1,6 @@
 #include "core/atomic_rewrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "core/run_error.h"
 #include "core/text.h"
@@ -29,6 +33,80 @@ std::string Resolve_Link(const std::string& path) {
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+constexpr std::size_t Unique_Length = 6;  // mkostemps' "XXXXXX"
+constexpr std::string_view Temporary_Extension = ".MKW";
+
+bool Is_Unique_Part(std::string_view part) {
+    if (part.size() != Unique_Length) return false;
+    for (const char c : part)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// What a save killed half-way left: under the lock no other save of the file
+// is running, so every temporary file of its name is left over.
+void Remove_Left_Overs(const std::string& target) {
+    const std::string prefix = Temporary_Prefix_For(target);
+    const auto slash = prefix.rfind('/');
+    const std::string folder = Folder_Of(target);
+    const std::string name_prefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != name_prefix.size() + Unique_Length + Temporary_Extension.size() ||
+            name.compare(0, name_prefix.size(), name_prefix) != 0 ||
+            name.substr(name.size() - Temporary_Extension.size()) != Temporary_Extension ||
+            !Is_Unique_Part(name.substr(name_prefix.size(), Unique_Length)))
+            continue;
+        const std::string left_over = folder + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(left_over.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(left_over.c_str());
+    }
+    ::closedir(dir);
+}
+
+// The mode a new file gets: 0666 less the process's umask, read without
+// changing it (changing it would race with other threads creating files).
+mode_t New_File_Mode() {
+    static const mode_t mode = [] {
+        mode_t mask = 022;
+        if (FILE* status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status))
+                if (std::strncmp(line, "Umask:", 6) == 0) mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+            std::fclose(status);
+        }
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// Made exclusively and private, then given the file's owner, group and mode
+// before a byte is written, so a private file is never copied world-readable
+// and a save run as another user (root) keeps the file the user's.
+int Create_Temporary(const std::string& target, std::string& name) {
+    std::string pattern = Temporary_Prefix_For(target) + std::string(Unique_Length, 'X') + std::string(Temporary_Extension);
+    const int fd = ::mkostemps(pattern.data(), static_cast<int>(Temporary_Extension.size()), O_CLOEXEC);
+    if (fd < 0) throw Error_From_Errno(errno, pattern);
+    name = pattern;
+    mode_t mode = New_File_Mode();
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+        // As much of the ownership as this process may give; a user's own file needs none.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        }
+    }
+    if (::fchmod(fd, mode) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        throw Error_From_Errno(error, name);
+    }
+    return fd;
+}
+
 void Sync_Folder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -38,24 +116,38 @@ void Sync_Folder(const std::string& folder) {
 
 }  // namespace
 
-std::string Temporary_Name_For(const std::string& path) {
+std::string Temporary_Prefix_For(const std::string& path) {
     const auto slash = path.rfind('/');
     const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-    const auto dot = path.rfind('.');
-    std::string temporary = (dot == std::string::npos || dot <= name_at)
-                                ? path + ".MKW"
-                                : path.substr(0, dot + 1) + "MKW";
-    // A file whose own extension is "mkw" would be its own temporary file.
-    if (Equal_Ignoring_Case(temporary, path)) temporary = path + ".MKW";
-    return temporary;
+    // The unique part and the extension must still fit in a file name.
+    constexpr std::size_t Longest_Name = NAME_MAX - Unique_Length - 5;
+    return path.substr(0, name_at) + path.substr(name_at, Longest_Name) + ".";
+}
+
+bool File_Stamp::operator==(const File_Stamp& other) const {
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modified_ns == other.modified_ns && changed_ns == other.changed_ns;
+}
+
+File_Stamp Stamp_Of(const std::string& path) {
+    File_Stamp stamp;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified_ns = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.changed_ns = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    return stamp;
 }
 
 Atomic_Rewrite::Atomic_Rewrite(const std::string& target)
-    : target_(Resolve_Link(target)), temporary_(Temporary_Name_For(target_)) {
-    if (::unlink(temporary_.c_str()) != 0 && errno != ENOENT)
-        throw Error_From_Errno(errno, temporary_);
+    : target_(Resolve_Link(target)), lock_(target_), stamp_(Stamp_Of(target_)) {
+    Remove_Left_Overs(target_);
+    const int fd = Create_Temporary(target_, temporary_);
     out_.FileName(temporary_);
-    out_.OpenForWrite();
+    out_.Open_Descriptor_For_Write(fd);
     open_ = true;
 }
 
@@ -72,13 +164,21 @@ void Atomic_Rewrite::Discard() noexcept {
 }
 
 void Atomic_Rewrite::Commit() {
+    if (!Commit_If_Unchanged())
+        throw Run_Error::Numbered(Err_Path_File_Access, target_ +
+                                                            ": another program changed the file while Markstow was "
+                                                            "saving it; nothing was written, please try again");
+}
+
+bool Atomic_Rewrite::Commit_If_Unchanged() {
     if (!open_) throw Run_Error::Numbered(Err_Path_File_Access, temporary_ + ": already closed");
     try {
         out_.Sync();
         out_.CloseFile();
-        struct stat st {};
-        if (::stat(target_.c_str(), &st) == 0 && ::chmod(temporary_.c_str(), st.st_mode & 07777) != 0)
-            throw Error_From_Errno(errno, temporary_);
+        if (Stamp_Of(target_) != stamp_) {
+            Discard();
+            return false;
+        }
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw Error_From_Errno(errno, target_);
     } catch (...) {
         Discard();
@@ -86,6 +186,7 @@ void Atomic_Rewrite::Commit() {
     }
     open_ = false;
     Sync_Folder(Folder_Of(target_));
+    return true;
 }
 
 std::optional<std::string> Read_File_If_Exists(const std::string& path) {
@@ -121,6 +222,20 @@ void Write_File_Atomically(const std::string& path, std::string_view bytes) {
     Atomic_Rewrite rewrite(path);
     rewrite.Output().Write_Bytes(bytes);
     rewrite.Commit();
+}
+
+void Rewrite_File(const std::string& path, const File_Edit& edit) {
+    constexpr int Tries = 3;
+    for (int attempt = 1;; ++attempt) {
+        Atomic_Rewrite rewrite(path);
+        const auto next = edit(Read_File_If_Exists(rewrite.Target()));
+        if (!next) return;
+        rewrite.Output().Write_Bytes(*next);
+        if (rewrite.Commit_If_Unchanged()) return;
+        if (attempt == Tries)
+            throw Run_Error::Numbered(Err_Path_File_Access,
+                                      path + ": another program keeps changing the file; nothing was written");
+    }
 }
 
 void Ensure_Directory(const std::string& path) {

@@ -1,21 +1,40 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/file_lock.h"
 #include "core/filing.h"
 
 namespace core {
 
-// The temporary file beside `path`: its name with the extension replaced by
-// "MKW" ("bookmark.htm" -> "bookmark.MKW"; no extension -> name + ".MKW").
-std::string Temporary_Name_For(const std::string& path);
+// The temporary files of a file are named after the whole file name, a part
+// unique to each save and the extension "MKW" ("bookmark.htm" ->
+// "bookmark.htm.k3J9xQ.MKW"), so two saves, or two files sharing a stem,
+// never share one. This is the part before the unique one.
+std::string Temporary_Prefix_For(const std::string& path);
 
-// Replaces a file whole: the new contents go to the temporary file, which is
-// flushed, synced, given the old file's permissions and renamed over it. Until
-// Commit succeeds the old file is untouched; a rewrite that is not committed
-// removes its temporary file.
+// What tells a file changed: where it is, its size and its times.
+struct File_Stamp {
+    bool exists = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0;
+    long long modified_ns = 0, changed_ns = 0;
+    bool operator==(const File_Stamp& other) const;
+    bool operator!=(const File_Stamp& other) const { return !(*this == other); }
+};
+File_Stamp Stamp_Of(const std::string& path);
+
+// Replaces a file whole, holding the folder's File_Lock from construction on:
+// the new contents go to a temporary file of its own beside it, created
+// exclusively with the file's mode, owner and group, which is flushed, synced
+// and renamed over the file. Temporary files a killed save of this file left
+// behind are removed first. Until Commit succeeds the old file is untouched; a
+// rewrite that is not committed removes its temporary file. Commit refuses when
+// another program changed the file since construction: read the file after
+// constructing the rewrite, and nothing read is stale.
 class Atomic_Rewrite {
 public:
     explicit Atomic_Rewrite(const std::string& target);
@@ -26,10 +45,15 @@ public:
     Filing& Output() { return out_; }
     const std::string& Target() const { return target_; }
     void Commit();
+    // False, with the temporary file removed and the file untouched, when the
+    // file changed since construction.
+    bool Commit_If_Unchanged();
     void Discard() noexcept;
 
 private:
     std::string target_;
+    File_Lock lock_;
+    File_Stamp stamp_;
     std::string temporary_;
     Filing out_;
     bool open_ = false;
@@ -38,6 +62,14 @@ private:
 // The whole file, or nothing when it does not exist; other failures throw.
 std::optional<std::string> Read_File_If_Exists(const std::string& path);
 void Write_File_Atomically(const std::string& path, std::string_view bytes);
+
+// A read-modify-write under the folder's lock: `edit` gets the file's bytes
+// (nothing when it does not exist) and returns the new bytes, or nothing to
+// leave the file alone. When another program changes the file meanwhile, the
+// edit is done again on what it wrote; a file that keeps changing is refused.
+using File_Edit = std::function<std::optional<std::string>(const std::optional<std::string>& bytes)>;
+void Rewrite_File(const std::string& path, const File_Edit& edit);
+
 // Creates the folder and its missing parents.
 void Ensure_Directory(const std::string& path);
 

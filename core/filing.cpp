@@ -40,6 +40,11 @@ void Filing::OpenForWrite() {
     if (Is_Open()) return;
     const int fd = ::open(file_name_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) throw Error_From_Errno(errno, file_name_);
+    Open_Descriptor_For_Write(fd);
+}
+
+void Filing::Open_Descriptor_For_Write(int fd) {
+    if (Is_Open()) return;
     fd_ = fd;
     writing_ = true;
     out_.resize(Write_Chunk);

@@ -26,6 +26,9 @@ public:
     // Both are ignored while the object is open.
     void OpenForRead();
     void OpenForWrite();
+    // Writes to a descriptor opened elsewhere (FileName still names it in errors);
+    // the object owns it from now on.
+    void Open_Descriptor_For_Write(int fd);
     void CloseFile();
     bool Is_Open() const { return fd_ >= 0; }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/atomic_rewrite.h"
+#include "core/file_lock.h"
 #include "core/filing.h"
 #include "core/run_error.h"
 #include "stores/netscape.h"
@@ -47,19 +48,28 @@ void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& en
     if (slash != std::string::npos && slash > 0) core::Ensure_Directory(context.Holding_File.substr(0, slash));
     // The whole file is written anew, so a failure never leaves half a record
     // for the next one to be glued onto.
-    std::string bytes = core::Read_File_If_Exists(context.Holding_File).value_or(std::string());
-    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += "\r\n";
-    bytes += file + "||" + folder + "||" + one_line + "\r\n";
-    core::Write_File_Atomically(context.Holding_File, bytes);
+    core::Rewrite_File(context.Holding_File, [&](const std::optional<std::string>& now) {
+        std::string bytes = now.value_or(std::string());
+        if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += "\r\n";
+        bytes += file + "||" + folder + "||" + one_line + "\r\n";
+        return std::optional<std::string>(std::move(bytes));
+    });
 }
 
 void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state) {
     std::vector<std::string> records;
     if (!core::Read_File_If_Exists(context.Holding_File)) return;  // nothing held any more
+    // Held from the read to the rewrite, so a bookmark held meanwhile is not lost.
+    const core::File_Lock lock(context.Holding_File);
     {
         core::Filing holding;
         holding.FileName(context.Holding_File);
-        holding.OpenForRead();
+        try {
+            holding.OpenForRead();
+        } catch (const core::Run_Error&) {
+            if (!core::Read_File_If_Exists(context.Holding_File)) return;  // flushed by another copy meanwhile
+            throw;
+        }
         std::string record;
         while (!holding.EndOfFile()) {
             holding.ReadRecord(record);

@@ -2,7 +2,7 @@
 
 namespace stores {
 
-Record_Rewrite::Record_Rewrite(const std::string& path) {
+Record_Rewrite::Record_Rewrite(const std::string& path) : lock_(path) {
     in_.FileName(path);
     in_.OpenForRead();
     out_.emplace(path);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/atomic_rewrite.h"
+#include "core/file_lock.h"
 #include "core/filing.h"
 
 namespace stores {
@@ -15,7 +16,8 @@ namespace stores {
 // line ending (also none, at the end of a file without a final line end); new records take the file's own
 // line ending (the first one found; CR LF for a file that has none). A rewrite
 // dropped without Replace_File leaves the store as it was and removes the
-// temporary file.
+// temporary file. From construction on it holds the file's lock, so no other
+// Markstow writer changes the store between the read and the replacement.
 class Record_Rewrite {
 public:
     explicit Record_Rewrite(const std::string& path);
@@ -31,6 +33,7 @@ public:
 private:
     void Settle_Line_Ending();
 
+    core::File_Lock lock_;
     core::Filing in_;
     std::optional<core::Atomic_Rewrite> out_;  // made once the store has opened
     bool ending_known_ = false;

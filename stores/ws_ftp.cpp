@@ -6,6 +6,7 @@
 
 #include "capture/string_helpers.h"
 #include "core/atomic_rewrite.h"
+#include "core/file_lock.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "stores/file_helpers.h"
@@ -93,8 +94,11 @@ void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
         {"PASVMODE", "0"},
     };
     // Each key is its own write; should one fail, the file goes back to what it was.
+    // The lock keeps another save's site from being written between them.
+    std::optional<core::File_Lock> lock;
     std::optional<std::string> before;
     try {
+        lock.emplace(path);
         before = core::Read_File_If_Exists(path);
         for (const auto& [key, value] : keys) context.Ini_Files.Write_String(path, section, key, value);
         if (context.Options.Make_FTP_Site_Default) context.Ini_Files.Write_String(path, "_config_", "SESSION", section);

@@ -15,12 +15,13 @@ std::string Ini_File_Access::Read_String(const std::string& path, const std::str
 
 void Ini_File_Access::Write_String(const std::string& path, const std::string& section,
                                    const std::string& key, const std::string& value) {
-    const auto bytes = core::Read_File_If_Exists(path);
-    core::Ini_Text ini = core::Ini_Text::Parse(bytes.value_or(std::string()));
-    if (!ini.Unwritable_Reason().empty())
-        throw core::Run_Error::Numbered(core::Err_Path_File_Access, path + ": " + ini.Unwritable_Reason());
-    if (!ini.Set(section, key, value) && bytes) return;
-    core::Write_File_Atomically(path, ini.Bytes());
+    core::Rewrite_File(path, [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
+        core::Ini_Text ini = core::Ini_Text::Parse(bytes.value_or(std::string()));
+        if (!ini.Unwritable_Reason().empty())
+            throw core::Run_Error::Numbered(core::Err_Path_File_Access, path + ": " + ini.Unwritable_Reason());
+        if (!ini.Set(section, key, value) && bytes) return std::nullopt;
+        return ini.Bytes();
+    });
 }
 
 }  // namespace platform

@@ -650,9 +650,11 @@ void Reg_File_Registry::Set(Registry_Root root, const std::string& sub_key, cons
     if (!Is_Storable_Name(value_name)) refuse("the value name \"" + value_name + "\" cannot be stored");
     if (!Is_Utf8(value.text)) refuse("the text of \"" + value_name + "\" is not UTF-8");
 
+    // Held from the read to the write, so another copy's change in between is not lost.
+    std::optional<core::File_Lock> lock;
     if (!grouping_) {
         try {
-            Reload_If_Changed();
+            Lock_And_Reload(lock);
         } catch (const core::Run_Error& e) {
             refuse_after(e);
         }
@@ -727,9 +729,20 @@ void Reg_File_Registry::Reload_If_Changed() {
     if (now != state_->bytes) state_->Load(std::move(now));
 }
 
-void Reg_File_Registry::Begin_Changes() {
+void Reg_File_Registry::Lock_And_Reload(std::optional<core::File_Lock>& lock) {
+    core::Ensure_Directory(Folder_Of(path_));
+    lock.emplace(path_);
     try {
         Reload_If_Changed();
+    } catch (...) {
+        lock.reset();
+        throw;
+    }
+}
+
+void Reg_File_Registry::Begin_Changes() {
+    try {
+        Lock_And_Reload(group_lock_);
     } catch (const core::Run_Error& e) {
         throw core::Run_Error::Numbered(core::Err_Registry_Write, e.Detail());
     }
@@ -739,6 +752,10 @@ void Reg_File_Registry::Begin_Changes() {
 
 void Reg_File_Registry::Commit_Changes() {
     grouping_ = false;
+    struct Release {
+        std::optional<core::File_Lock>& lock;
+        ~Release() { lock.reset(); }
+    } release{group_lock_};
     if (state_->bytes == group_start_) return;
     try {
         core::Ensure_Directory(Folder_Of(path_));
@@ -752,6 +769,7 @@ void Reg_File_Registry::Commit_Changes() {
 void Reg_File_Registry::Discard_Changes() noexcept {
     if (!grouping_) return;
     grouping_ = false;
+    group_lock_.reset();
     try {
         state_->Load(std::move(group_start_));
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_lock.h"
 #include "platform/posix/environment.h"
 #include "platform/registry.h"
 
@@ -58,6 +59,7 @@ public:
     const std::vector<Reg_File_Problem>& Problems() const;
 
 private:
+    void Lock_And_Reload(std::optional<core::File_Lock>& lock);
     struct State;
     void Reload_If_Changed();
     void Set(Registry_Root root, const std::string& sub_key, const std::string& value_name,
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<State> state_;
     bool grouping_ = false;
     std::string group_start_;  // the file as it was when the group began
+    std::optional<core::File_Lock> group_lock_;  // no other copy writes while a group is open
 };
 
 }  // namespace platform

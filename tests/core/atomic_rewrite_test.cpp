@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,24 +33,17 @@ mode_t Mode_Of(const std::string& path) {
     return st.st_mode & 07777;
 }
 
-TEST(Temporary_Name_For, ReplacesTheExtensionWithMkw) {
+TEST(Temporary_Prefix_For, TheWholeFileNameBesideTheFile) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/home/u/bookmark.htm", "/home/u/bookmark.MKW"},
-        {"bookmark.htm", "bookmark.MKW"},
-        {"/home/u/hotlist", "/home/u/hotlist.MKW"},
-        {"/home/u/my.folder/hotlist", "/home/u/my.folder/hotlist.MKW"},
-        {"/home/u/a.b.htm", "/home/u/a.b.MKW"},
-        {"/home/u/.netscape/bookmarks.html", "/home/u/.netscape/bookmarks.MKW"},
+        {"/home/u/bookmark.htm", "/home/u/bookmark.htm."},
+        {"bookmark.htm", "bookmark.htm."},
+        {"/home/u/hotlist", "/home/u/hotlist."},
+        {"/home/u/my.folder/hotlist", "/home/u/my.folder/hotlist."},
+        {"/home/u/Bookhold.mkw", "/home/u/Bookhold.mkw."},
+        // Room is left for the unique part and the extension in a 255-byte name.
+        {"/home/u/" + std::string(300, 'n'), "/home/u/" + std::string(244, 'n') + "."},
     };
-    for (const auto& [path, temporary] : cases) EXPECT_EQ(core::Temporary_Name_For(path), temporary);
-}
-
-TEST(Temporary_Name_For, NeverTheFileItself) {
-    for (const std::string path : {"/home/u/Bookhold.mkw", "/home/u/list.MKW", "/home/u/x.Mkw"}) {
-        const std::string temporary = core::Temporary_Name_For(path);
-        EXPECT_FALSE(core::Equal_Ignoring_Case(temporary, path)) << path << " -> " << temporary;
-        EXPECT_EQ(temporary.rfind("/home/u/", 0), 0u) << "must stay beside the file: " << temporary;
-    }
+    for (const auto& [path, prefix] : cases) EXPECT_EQ(core::Temporary_Prefix_For(path), prefix);
 }
 
 TEST(Atomic_Rewrite, CommitReplacesTheFileAndKeepsItsPermissions) {
@@ -79,22 +73,131 @@ TEST(Atomic_Rewrite, DroppedWithoutCommitLeavesTheOldFile) {
         core::Atomic_Rewrite rewrite(path);
         rewrite.Output().WriteRecord("half written");
         rewrite.Output().Sync();
-        ASSERT_TRUE(Exists(dir.File("bookmark.MKW"))) << "the rewrite goes to the temporary file";
+        const auto temporary = test_support::Temporary_Files(dir.Path());
+        ASSERT_EQ(temporary.size(), 1u) << "the rewrite goes to a temporary file";
+        EXPECT_EQ(temporary[0].rfind("bookmark.htm.", 0), 0u) << temporary[0];
     }
     EXPECT_EQ(Read_Bytes(path), "old\r\n");
     EXPECT_EQ(Names_In(dir.Path()), std::vector<std::string>{"bookmark.htm"});
 }
 
-TEST(Atomic_Rewrite, StaleTemporaryFileIsNotKept) {
+TEST(Atomic_Rewrite, LeftOversOfAKilledSaveOfThatFileAreRemoved) {
     Temp_Dir dir;
     const std::string path = dir.File("bookmark.htm");
     Write_Bytes(path, "old\r\n");
-    Write_Bytes(dir.File("bookmark.MKW"), "left over from a crash\r\n");
+    Write_Bytes(dir.File("bookmark.htm.Zz09aB.MKW"), "left over from a crash\r\n");
+    Write_Bytes(dir.File("bookmark.htm.k3J9xQ.MKW"), "another one\r\n");
+    // Not this file's: another file's temporary, and names that only look alike.
+    const std::vector<std::string> others{"bookmark.MKW", "bookmark.csv.Zz09aB.MKW", "bookmark.htm.toolong1.MKW",
+                                          "bookmark.htm.ab-cd!.MKW"};
+    for (const auto& other : others) Write_Bytes(dir.File(other), "keep\r\n");
     core::Atomic_Rewrite rewrite(path);
     rewrite.Output().WriteRecord("new");
     rewrite.Commit();
     EXPECT_EQ(Read_Bytes(path), "new\r\n");
+    std::vector<std::string> expected = others;
+    expected.push_back("bookmark.htm");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names_In(dir.Path()), expected);
+}
+
+TEST(Atomic_Rewrite, FilesSharingAStemNeverShareATemporaryFile) {
+    Temp_Dir dir;
+    const std::string htm = dir.File("a.htm");
+    const std::string csv = dir.File("a.csv");
+    Write_Bytes(htm, "<html>\r\n");
+    Write_Bytes(csv, "url\r\n");
+    {
+        core::Atomic_Rewrite first(htm);
+        core::Atomic_Rewrite second(csv);  // the same folder's lock, taken again by this thread
+        first.Output().WriteRecord("<html> new");
+        second.Output().WriteRecord("url,new");
+        EXPECT_EQ(test_support::Temporary_Files(dir.Path()).size(), 2u);
+        second.Commit();
+        first.Commit();
+    }
+    EXPECT_EQ(Read_Bytes(htm), "<html> new\r\n");
+    EXPECT_EQ(Read_Bytes(csv), "url,new\r\n");
+    EXPECT_EQ(Names_In(dir.Path()), (std::vector<std::string>{"a.csv", "a.htm"}));
+}
+
+TEST(Atomic_Rewrite, TemporaryFileHasTheFilesModeAndOwnerFromTheStart) {
+    Temp_Dir dir;
+    const std::string path = dir.File("private.htm");
+    Write_Bytes(path, "secret\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    const bool as_root = ::geteuid() == 0;
+    // Run as root, a save must leave the user's file the user's.
+    const uid_t owner = as_root ? 4242 : ::geteuid();
+    const gid_t group = as_root ? 4343 : ::getegid();
+    if (as_root) {
+        ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+    }
+    {
+        core::Atomic_Rewrite rewrite(path);
+        const auto temporary = test_support::Temporary_Files(dir.Path());
+        ASSERT_EQ(temporary.size(), 1u);
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.File(temporary[0]).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << "never readable by others, not even for a moment";
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        rewrite.Output().WriteRecord("still secret");
+        rewrite.Commit();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+}
+
+TEST(Atomic_Rewrite, AFileChangedByAnotherProgramIsNotOverwritten) {
+    Temp_Dir dir;
+    const std::string path = dir.File("bookmark.htm");
+    Write_Bytes(path, "old\r\n");
+    const auto error = Error_Of([&] {
+        core::Atomic_Rewrite rewrite(path);
+        rewrite.Output().WriteRecord("ours, made from old");
+        Write_Bytes(path, "the browser's own save\r\n");
+        rewrite.Commit();
+    });
+    ASSERT_TRUE(error) << "a stale rewrite replaced a file another program had changed";
+    EXPECT_NE(error->Detail().find("another program changed the file"), std::string::npos) << error->Detail();
+    EXPECT_EQ(Read_Bytes(path), "the browser's own save\r\n");
     EXPECT_EQ(Names_In(dir.Path()), std::vector<std::string>{"bookmark.htm"});
+}
+
+TEST(Rewrite_File, EditsAgainWhenTheFileChangesMeanwhileAndGivesUpWhenItKeepsChanging) {
+    Temp_Dir dir;
+    const std::string path = dir.File("list.csv");
+    Write_Bytes(path, "a\n");
+    int calls = 0;
+    core::Rewrite_File(path, [&](const std::optional<std::string>& bytes) {
+        if (++calls == 1) Write_Bytes(path, "a\nfrom another program\n");
+        return std::optional<std::string>(bytes.value_or("") + "ours\n");
+    });
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Read_Bytes(path), "a\nfrom another program\nours\n");
+
+    calls = 0;
+    const auto error = Error_Of([&] {
+        core::Rewrite_File(path, [&](const std::optional<std::string>& bytes) {
+            Write_Bytes(path, "change " + std::to_string(++calls) + "\n");
+            return std::optional<std::string>(bytes.value_or("") + "ours\n");
+        });
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(Read_Bytes(path), "change 3\n");
+
+    // An edit that gives nothing leaves the file, and a missing file, alone.
+    core::Rewrite_File(dir.File("none.csv"), [](const std::optional<std::string>& bytes) {
+        EXPECT_FALSE(bytes);
+        return std::optional<std::string>();
+    });
+    EXPECT_FALSE(Exists(dir.File("none.csv")));
+    EXPECT_EQ(Names_In(dir.Path()), std::vector<std::string>{"list.csv"});
 }
 
 TEST(Atomic_Rewrite, WriteFailureLeavesTheOldFileExactly) {
@@ -116,7 +219,8 @@ TEST(Atomic_Rewrite, WriteFailureLeavesTheOldFileExactly) {
         }
         ASSERT_TRUE(error) << size << " bytes past a 4096-byte limit committed without an error";
         EXPECT_EQ(error->Number(), core::Err_Disk_Full) << error->Full_Text();
-        EXPECT_NE(error->Detail().find(dir.File("bookmark.MKW")), std::string::npos) << error->Detail();
+        EXPECT_NE(error->Detail().find(dir.File("bookmark.htm.")), std::string::npos) << error->Detail();
+        EXPECT_NE(error->Detail().find(".MKW"), std::string::npos) << error->Detail();
         EXPECT_EQ(Read_Bytes(path), old_bytes);
         EXPECT_EQ(Names_In(dir.Path()), std::vector<std::string>{"bookmark.htm"});
     }
