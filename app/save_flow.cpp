@@ -9,6 +9,7 @@
 #include "stores/formats.h"
 #include "stores/ie_favorites.h"
 #include "stores/netscape.h"
+#include "stores/registration.h"
 #include "stores/store_dispatch.h"
 
 namespace app {
@@ -28,6 +29,7 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
 
     line = 2;
     state.Use_Holding_File = false;  // only this save's own answer may send it to the holding file
+    state.Replace_Approved.clear();  // so does an earlier answer to overwrite a file
     state.Bookmark_Description = fields.Text4_0;
     state.Bookmark_Name = fields.Text3_0;
     state.Bookmark_URL = fields.Text1_0;
@@ -87,7 +89,8 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
 
     line = 12;
     settings::Settings_Store::Batch batch(context.Settings);
-    context.Settings.Set(settings::keys::Current_Bookmark_File, state.Current_File);
+    context.Settings.Set(settings::keys::Current_Bookmark_File,
+                         stores::Absolute_Bookmark_Path(state.Current_File, state.Current_Format));
     context.Settings.Set(settings::keys::Current_Bookmark_Section, state.Current_Section);
     context.Settings.Set(settings::keys::Current_Bookmark_Format, state.Current_Format);
     return {Save_Result::Saved, Entry_Box::Text1_0};

@@ -15,6 +15,9 @@ struct Bookmark_State {
     std::string Bookmark_Description;
     std::string Bookmark_Name;
     bool Write_Failed = false;
+    // The existing file the user already agreed to overwrite (the duplicate
+    // question), so the writer does not ask again.
+    std::string Replace_Approved;
     bool Use_Holding_File = false;
     // Bookmarks wait in the holding file: retry them every minute.
     bool Holding_Timer_Enabled = false;

@@ -1,10 +1,13 @@
 #include "stores/csv.h"
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "core/atomic_rewrite.h"
 #include "core/run_error.h"
+#include "core/text.h"
+#include "core/utf16.h"
 #include "stores/csv_records.h"
 #include "stores/new_file_template.h"
 #include "stores/store_procedures.h"
@@ -25,6 +28,57 @@ std::string Read_Store(const std::string& path) {
     return std::move(*bytes);
 }
 
+// Where a list's header row puts our three fields. Lists exported by other
+// services order their columns their own way, and carry columns of their own.
+struct Columns {
+    std::size_t count = 0;
+    std::optional<std::size_t> url;
+    std::optional<std::size_t> name;
+    std::optional<std::size_t> description;
+};
+
+bool Names_Column(std::string_view cell, std::string_view name) {
+    // A list saved by a spreadsheet may start with a byte order mark.
+    if (cell.substr(0, core::Utf8_Bom.size()) == core::Utf8_Bom) cell.remove_prefix(core::Utf8_Bom.size());
+    return core::Equal_Ignoring_Case(core::Trim_White(cell), name);
+}
+
+// The columns of a first row that is a header row: one naming any of our
+// fields. A list without one (or an empty list) holds URL, name, description.
+std::optional<Columns> Header_Columns(const std::vector<std::string>& row) {
+    Columns columns;
+    columns.count = row.size();
+    bool header = false;
+    const auto take = [&header](std::optional<std::size_t>& column, std::size_t at) {
+        header = true;
+        if (!column) column = at;
+    };
+    for (std::size_t at = 0; at < row.size(); ++at) {
+        if (Names_Column(row[at], "url")) take(columns.url, at);
+        else if (Names_Column(row[at], "title") || Names_Column(row[at], "name")) take(columns.name, at);
+        else if (Names_Column(row[at], "description")) take(columns.description, at);
+    }
+    if (!header) return std::nullopt;
+    return columns;
+}
+
+// The entry row (URL, name, description) rearranged under the header's
+// columns; columns that are not ours stay empty.
+std::string Row_Under(const Columns& columns, std::string_view entry) {
+    std::vector<std::string> fields;
+    CSV_Records(entry).Next(fields);
+    std::vector<std::string> cells(columns.count);
+    const auto put = [&](const std::optional<std::size_t>& column, std::size_t field) {
+        if (column && field < fields.size()) cells[*column] = CSV_Field(fields[field]);
+    };
+    put(columns.url, 0);
+    put(columns.name, 1);
+    put(columns.description, 2);
+    std::string row;
+    for (std::size_t at = 0; at < cells.size(); ++at) row += (at ? "," : "") + cells[at];
+    return row;
+}
+
 }  // namespace
 
 std::string CSV_Row(std::string_view url, std::string_view name, std::string_view description) {
@@ -38,35 +92,61 @@ void Write_URL_to_CSV(Store_Context& context, Bookmark_State& state, const std::
         Refuse_Entry(context, state, "URL", path, "the row is not one complete CSV record");
         return;
     }
+    bool no_url_column = false;
     Failing_On_Error(state, [&] {
-        // A list that vanished is made again, without its header row.
-        std::string bytes = core::Read_File_If_Exists(path).value_or(std::string());
-        // The list's own line ending is the first one that ends a record, not
-        // one inside a quoted field.
-        std::string ending;
-        bool open_quote = false;
-        CSV_Records records(bytes);
-        for (std::vector<std::string> fields; records.Next(fields);) {
-            if (ending.empty()) ending = records.Ending();
-            open_quote = !records.Complete();
-        }
-        if (open_quote) throw Invalid_File_Format(path, "the file ends inside a quoted field");
-        if (ending.empty()) ending = "\r\n";
-        if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += ending;
-        bytes += entry;
-        bytes += ending;
-        core::Write_File_Atomically(path, bytes);
+        core::Rewrite_File(path, [&](const std::optional<std::string>& now) -> std::optional<std::string> {
+            // A list that vanished is made again, without its header row.
+            std::string bytes = now.value_or(std::string());
+            // The list's own line ending is the first one that ends a record, not
+            // one inside a quoted field.
+            std::string ending;
+            bool open_quote = false;
+            std::size_t row_number = 0;
+            std::optional<Columns> columns;
+            CSV_Records records(bytes);
+            for (std::vector<std::string> fields; records.Next(fields);) {
+                if (row_number++ == 0 && records.Complete()) columns = Header_Columns(fields);
+                if (ending.empty()) ending = records.Ending();
+                open_quote = !records.Complete();
+            }
+            if (open_quote) throw Invalid_File_Format(path, "the file ends inside a quoted field");
+            std::string row = entry;
+            if (columns) {
+                // Without a URL column the bookmark would be filed where no reader looks for it.
+                no_url_column = !columns->url;
+                if (no_url_column) return std::nullopt;
+                row = Row_Under(*columns, entry);
+            }
+            if (ending.empty()) ending = "\r\n";
+            if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += ending;
+            bytes += row;
+            bytes += ending;
+            return bytes;
+        });
     });
+    if (no_url_column) Refuse_Entry(context, state, "URL", path, "its header row names no URL column");
 }
 
 bool Duplicate_CSV_URL(Store_Context& context, Bookmark_State& state) {
     const std::string bytes = Read_Store(state.Current_File);
     CSV_Records records(bytes);
     std::vector<std::string> fields;
+    std::size_t url_column = 0;
+    std::optional<std::size_t> name_column = 1;
+    std::size_t row_number = 0;
     while (records.Next(fields)) {
+        if (row_number++ == 0 && records.Complete()) {
+            if (const auto columns = Header_Columns(fields)) {
+                if (!columns->url) return false;  // the write refuses such a list
+                url_column = *columns->url;
+                name_column = columns->name;
+                continue;
+            }
+        }
         const bool empty_line = fields.size() == 1 && fields[0].empty();
-        if (!records.Complete() || empty_line || fields[0] != state.Bookmark_URL) continue;
-        const std::string name = fields.size() > 1 ? fields[1] : std::string();
+        if (!records.Complete() || empty_line || url_column >= fields.size() || fields[url_column] != state.Bookmark_URL)
+            continue;
+        const std::string name = name_column && *name_column < fields.size() ? fields[*name_column] : std::string();
         return Declines_Duplicate(context, "Bookmark \n" + state.Bookmark_URL + " " + name +
                                                "\nhas been found in your CSV file.");
     }

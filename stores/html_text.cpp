@@ -15,6 +15,10 @@ std::string Escape_Html_Text(std::string_view text) {
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
+        // A line break would split the line that holds the name, and no
+        // reader of this format would find the name again.
+        case '\r':
+        case '\n': out += ' '; break;
         default: out += c;
         }
     }
@@ -29,6 +33,8 @@ std::string Encode_Href(std::string_view url) {
         case '"': out += "%22"; break;
         case '<': out += "%3C"; break;
         case '>': out += "%3E"; break;
+        case '\r': out += "%0D"; break;
+        case '\n': out += "%0A"; break;
         default: out += c;
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/atomic_rewrite.h"
+#include "core/file_lock.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "settings/registry_access.h"
@@ -69,6 +70,28 @@ void Tell(Store_Context& context, const std::string& text, int help_context) {
 
 // Like the system's number formatting: a blank stands where a minus sign would.
 std::string Number_Text(long number) { return (number >= 0 ? " " : "") + std::to_string(number); }
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// True when the user lets the new shortcut replace the one of the same name.
+bool User_Lets_Replace(Store_Context& context, const Bookmark_State& state) {
+    const auto answer = context.Dialogs.Show(
+        {"A shortcut named\r\n\r\n" + Quoted(state.Bookmark_Description + ".url") + "\r\n\r\nalready exists in\r\n\r\n" +
+             Quoted(Shortcut_Folder(state)) + "\r\n\r\nReplace it?",
+         platform::Buttons::Yes_No, platform::Icon::Exclamation, "", Help_Shortcut});
+    return answer == platform::Answer::Yes;
+}
+
+// Writes the shortcut file; one that is there already is replaced only when
+// the user approved it, even if another program made it after we asked.
+void Write_Shortcut(const std::string& path, const std::string& bytes, bool replace_approved) {
+    const core::File_Lock lock(path);  // no other Markstow makes it between the look and the write
+    if (!replace_approved && Exists(path)) throw core::Error_From_Errno(EEXIST, path);
+    core::Write_File_Atomically(path, bytes);
+}
 
 void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string&) {
     Write_URL_to_Internet_Explorer(context, state);
@@ -172,7 +195,9 @@ bool Duplicate_Internet_Explorer(Store_Context& context, Bookmark_State& state) 
     text += "already exists. Overwrite the shortcut?";
     const auto answer = context.Dialogs.Show(
         {text, platform::Buttons::Yes_No, platform::Icon::Exclamation, "Duplicate URL Check", Help_Duplicate});
-    return answer != platform::Answer::Yes;
+    if (answer != platform::Answer::Yes) return true;
+    state.Replace_Approved = path;
+    return false;
 }
 
 std::string Internet_Shortcut_Text(const platform::Clock& clock, const std::string& url) {
@@ -203,8 +228,16 @@ void Write_URL_to_Internet_Explorer(Store_Context& context, Bookmark_State& stat
         state.Write_Failed = true;
         return;
     }
+    const std::string path = Shortcut_Path(state);
+    const bool replace = Exists(path);
+    const bool asked = state.Replace_Approved == path;
+    state.Replace_Approved.clear();
+    if (replace && !asked && !User_Lets_Replace(context, state)) {
+        state.Write_Failed = true;  // the shortcut there stays, and so does the entry on screen
+        return;
+    }
     try {
-        core::Write_File_Atomically(Shortcut_Path(state), Internet_Shortcut_Text(context.Clock, state.Bookmark_URL));
+        Write_Shortcut(path, Internet_Shortcut_Text(context.Clock, state.Bookmark_URL), replace);
     } catch (const core::Run_Error& e) {
         Tell(context, "The Internet Shortcut cannot be written.\r\n\r\n" + e.Full_Text(), Help_Shortcut);
         state.Write_Failed = true;

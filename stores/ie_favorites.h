@@ -37,9 +37,11 @@ bool Validate_Internet_Explorer(Store_Context& context, const Bookmark_State& st
 bool Duplicate_Internet_Explorer(Store_Context& context, Bookmark_State& state);
 
 // Writes the shortcut file of Bookmark_URL named by Bookmark_Description into the
-// current folder, replacing one of the same name. A folder that is gone or not
-// inside the Favorites folder, or a file that cannot be written, is reported and
-// sets Write_Failed.
+// current folder. A shortcut of the same name is replaced only when the user
+// says Yes to replacing it; No keeps it and sets Write_Failed. A folder that is
+// gone or not inside the Favorites folder, or a file that cannot be written
+// (also one that appeared after the user was asked), is reported and sets
+// Write_Failed.
 void Write_URL_to_Internet_Explorer(Store_Context& context, Bookmark_State& state);
 
 // The shortcut file's text for this moment.

@@ -1,5 +1,7 @@
 #include "stores/netscape.h"
 
+#include <algorithm>
+
 #include "capture/html_entities.h"
 #include "capture/url_search.h"
 #include "core/filing.h"
@@ -18,6 +20,20 @@ namespace stores {
 namespace {
 
 constexpr int Help_Netscape_Running = 3240;
+
+// True when a line outside every <DL> holds a bookmark or a folder header
+// before any <DL> of its own: the file lists its top level without a <DL>
+// around it, as some browsers write it.
+bool Item_Before_Body(std::string_view line) {
+    const auto item = std::min(core::Find_Ignoring_Case(line, "<DT"), core::Find_Ignoring_Case(line, "<H3"));
+    return item != std::string_view::npos && item < core::Find_Ignoring_Case(line, "<DL>");
+}
+
+// The end of a listing that no </DL> closes: the end of the page.
+bool Ends_Listing(std::string_view line) {
+    return core::Find_Ignoring_Case(line, "</BODY") != std::string_view::npos ||
+           core::Find_Ignoring_Case(line, "</HTML") != std::string_view::npos;
+}
 
 void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string& entry) {
     Write_URL_to_Netscape(context, state, entry, state.Current_File, state.Current_Section);
@@ -71,15 +87,35 @@ void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const 
     Failing_On_Error(state, [&] {
         Record_Rewrite rewrite(file);
         const bool first = context.Options.New_Bookmarks_First;
-        bool inside = folder == Top_Level_Of_Listing;
+        const bool top_level = folder == Top_Level_Of_Listing;
+        bool inside = top_level;
         bool placed = false;
+        bool rootless = false;  // the top level's items stand outside any <DL>
         int depth = 0;
         std::string line;
         while (rewrite.Next(line)) {
             if (line.empty()) continue;  // a rewrite drops empty lines, as it always has
             const Line_Tags tags = Scan_Line_Tags(line);
             if (!placed && tags.H3 && core::Equal_Ignoring_Case(Search_for_Header(line), folder)) inside = true;
-            if (inside && first) {
+            if (inside && top_level && !rootless && depth == 0 && Item_Before_Body(line)) {
+                // No <DL> holds the whole listing: its first <DL> is a folder's.
+                rootless = true;
+                if (first) {
+                    rewrite.Write_Lines(entry);
+                    inside = false;
+                    placed = true;
+                }
+            }
+            if (inside && rootless) {
+                if (depth < 1 && Ends_Listing(line)) {
+                    rewrite.Write_Lines(entry);
+                    inside = false;
+                    placed = true;
+                }
+                if (tags.DL_Open) ++depth;
+                if (tags.DL_Close) --depth;
+                rewrite.Write(line);
+            } else if (inside && first) {
                 rewrite.Write(line);
                 if (tags.DL_Open) ++depth;
                 if (depth > 0) {
@@ -98,6 +134,11 @@ void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const 
             } else {
                 rewrite.Write(line);
             }
+        }
+        if (inside && rootless) {
+            // The listing runs to the end of the file: the entry follows its last item.
+            rewrite.Write_Lines(entry);
+            placed = true;
         }
         if (placed) rewrite.Replace_File();
         state.Write_Failed = !placed;
@@ -123,12 +164,14 @@ bool Duplcate_Netscape_URL(Store_Context& context, Bookmark_State& state) {
     core::Filing file;
     file.FileName(state.Current_File);
     file.OpenForRead();
+    // A URL is written with the characters an HREF cannot hold percent-encoded.
+    const std::string written = Encode_Href(state.Bookmark_URL);
     std::string line;
     while (!file.EndOfFile()) {
         file.ReadRecord(line);
         if (line.empty() || line.find("<DT>") == std::string::npos) continue;
         const auto anchor = capture::Search_for_A_Tag(line);
-        if (!anchor || anchor->URL != state.Bookmark_URL) continue;
+        if (!anchor || (anchor->URL != state.Bookmark_URL && anchor->URL != written)) continue;
         return Declines_Duplicate(context, "Bookmark \n" + anchor->URL + " " + anchor->Name + " " +
                                               anchor->Description + "\nhas been found in your bookmark file");
     }

@@ -15,8 +15,11 @@ std::string Search_for_Header(std::string_view line);
 void Read_Netscape_Headers(Store_Context& context, const Bookmark_State& state, Folder_List& folders);
 
 // Places the entry (lines separated by CR LF) in the folder: first or last in
-// it as the options say. A folder that is not in the file refuses the entry,
-// tells the user, sets Write_Failed and leaves the file as it was.
+// it as the options say. In a file whose top level has no <DL> around it, the
+// top level's first place is before its first item and its last is before the
+// page's closing tag (or the end of the file). A folder that is not in the file
+// refuses the entry, tells the user, sets Write_Failed and leaves the file as
+// it was.
 void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry,
                            const std::string& file, std::string folder);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/run_error.h"
 #include "stores/csv.h"
 #include "stores/csv_records.h"
@@ -117,26 +119,82 @@ TEST_F(CSV_Store, RowsThatWouldBreakTheListAreRefused) {
     EXPECT_TRUE(Only_The_Store_Left());
 }
 
-TEST_F(CSV_Store, RealExportsGainOnlyTheNewRow) {
+TEST_F(CSV_Store, FieldsGoUnderTheColumnsTheHeaderRowNames) {
+    struct Case {
+        const char* what;
+        std::string header;
+        std::string row;  // the row saved for http://new.test/, "N", "D"
+    };
+    const std::vector<Case> cases{
+        {"other order, other columns", "title,url,time_added,tags,status", R"("N","http://new.test/",,,)"},
+        {"blanks and letter case", " URL ,DESCRIPTION,\tName", R"("http://new.test/","D","N")"},
+        {"a URL column only", "\"url\"", R"("http://new.test/")"},
+        {"the first name column wins", "Name,Url,Title", R"("N","http://new.test/",)"},
+        {"byte order mark", "\xEF\xBB\xBFURL,Title", R"("http://new.test/","N")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.dialogs.shown.clear();
+        const std::string before = c.header + "\n" + "old title,http://old.test/,x\n";
+        Use("links.csv", before, "End of listing");
+        Save("http://new.test/", "N", "D");
+        EXPECT_FALSE(state.Write_Failed);
+        EXPECT_EQ(Contents(), before + c.row + "\n");
+        EXPECT_TRUE(services.dialogs.shown.empty());
+
+        // The duplicate check reads the URL column, and names the bookmark by its name column.
+        services.dialogs.answers = {Answer::No};
+        EXPECT_TRUE(Duplicate("http://new.test/"));
+        ASSERT_EQ(services.dialogs.shown.size(), 1u);
+        const bool has_name = c.row.find("\"N\"") != std::string::npos;
+        EXPECT_EQ(services.dialogs.shown[0].text, std::string("Bookmark \nhttp://new.test/ ") + (has_name ? "N" : "") +
+                                                      "\nhas been found in your CSV file.\n\nAdd the duplicate URL?");
+        EXPECT_FALSE(Duplicate("N"));
+        EXPECT_FALSE(Duplicate("url"));  // the header row is no bookmark
+        EXPECT_EQ(services.dialogs.shown.size(), 1u);
+    }
+}
+
+TEST_F(CSV_Store, HeaderRowWithoutAURLColumnIsRefused) {
+    const std::string before = Lines({"Title,Description,Folder", "http://a.test/,b,c"});
+    const std::string path = Use("links.csv", before, "End of listing");
+    EXPECT_FALSE(Duplicate("http://a.test/"));
+    EXPECT_TRUE(services.dialogs.shown.empty());
+    Save("http://new.test/", "N", "D");
+    EXPECT_TRUE(state.Write_Failed);
+    EXPECT_EQ(services.dialogs.Texts(), (std::vector<std::string>{"URL cannot be added to " + path +
+                                                                  ":\nits header row names no URL column."}));
+    EXPECT_EQ(Contents(), before);
+    EXPECT_TRUE(Only_The_Store_Left());
+}
+
+TEST_F(CSV_Store, RealExportsGainOnlyTheNewRowUnderTheirOwnColumns) {
     MARKSTOW_REQUIRE_REAL_FIXTURES();
     struct Case {
         const char* name;
-        const char* ending;
-        const char* stored_url;  // a URL in the export's first column
+        const char* row;           // its header has no description column
+        const char* stored_url;    // a URL of the export
+        const char* stored_title;  // the title of another row, never taken for a URL
     };
-    for (const auto& c : {Case{"instapaper_export_crlf_embedded_newlines.csv", "\r\n", "https://landings.dev/"},
-                          Case{"pocket_export_2025_part_000000.csv", "\n", nullptr}}) {
+    for (const auto& c : {Case{"instapaper_export_crlf_embedded_newlines.csv",
+                               "\"http://new.test/\",\"New, \"\"quoted\"\"\",,,\r\n", "https://landings.dev/",
+                               "Landings - Landing Page Examples"},
+                          Case{"pocket_export_2025_part_000000.csv", "\"New, \"\"quoted\"\"\",\"http://new.test/\",,,\n",
+                               "http://tineye.com/", "TinEye Reverse Image Search"}}) {
         SCOPED_TRACE(c.name);
         const std::string original = Read_Bytes(test_support::Real_Fixture(std::string("csv/") + c.name));
         Use("export.csv", original, "End of listing");
         Save("http://new.test/", "New, \"quoted\"", "Added");
-        EXPECT_EQ(Contents(), original + R"("http://new.test/","New, ""quoted""","Added")" + c.ending);
-        services.dialogs.answers = {Answer::No};
+        EXPECT_FALSE(state.Write_Failed);
+        const std::string now = Contents();
+        EXPECT_EQ(now.compare(0, original.size(), original), 0) << "the export's own bytes are kept";
+        EXPECT_EQ(now.substr(std::min(now.size(), original.size())), c.row);
+        services.dialogs.answers = {Answer::No, Answer::No};
         EXPECT_TRUE(Duplicate("http://new.test/"));
-        if (c.stored_url) {
-            services.dialogs.answers = {Answer::No};
-            EXPECT_TRUE(Duplicate(c.stored_url));
-        }
+        EXPECT_TRUE(Duplicate(c.stored_url));
+        EXPECT_FALSE(Duplicate(c.stored_title));
+        EXPECT_EQ(services.dialogs.shown.size(), 2u);
+        services.dialogs.shown.clear();
     }
 }
 

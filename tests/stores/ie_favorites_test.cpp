@@ -201,6 +201,55 @@ TEST_F(Favorites, ShortcutGoesIntoTheChosenSubFolderAndReplacesOneOfTheSameName)
     EXPECT_FALSE(Exists(folder + "News/Sport/Example Site.MKW"));
 }
 
+// Without the duplicate check the write itself asks before a shortcut of the
+// same name goes: No keeps it, and the entry stays on screen.
+TEST_F(Favorites, ExistingShortcutIsReplacedOnlyWhenTheUserSaysYes) {
+    Make("News");
+    state.Current_Section = "News";
+    const std::string path = folder + "News/Example Site.url";
+    const std::string old_shortcut = "[InternetShortcut]\r\nURL=http://old.example/\r\n";
+    for (const auto answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
+        Write_Bytes(path, old_shortcut);
+        services.dialogs.shown.clear();
+        services.dialogs.answers = {answer};
+        stores::Write_URL_to_Bookmark(context, state);
+        EXPECT_EQ(state.Write_Failed, answer == Answer::No);
+        EXPECT_EQ(Read_Bytes(path), answer == Answer::Yes ? Shortcut_1997 : old_shortcut);
+        ASSERT_EQ(services.dialogs.shown.size(), 1u);
+        const auto& asked = services.dialogs.shown[0];
+        EXPECT_EQ(asked.text, "A shortcut named\r\n\r\n\"Example Site.url\"\r\n\r\nalready exists in\r\n\r\n\"" + folder +
+                                  "News/\"\r\n\r\nReplace it?");
+        EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
+        EXPECT_EQ(asked.icon, platform::Icon::Exclamation);
+        EXPECT_EQ(All_Files(),
+                  (std::vector<std::string>{"/Favorites", "/Favorites/News", "/Favorites/News/Example Site.url"}));
+    }
+}
+
+// Another program makes the shortcut after we looked for one (here, while the
+// shortcut's date is read): the write refuses to replace what nobody approved.
+TEST_F(Favorites, ShortcutMadeWhileSavingIsNeverReplaced) {
+    struct Racing_Clock : test_support::Fixed_Clock {
+        std::string path;
+        platform::Calendar_Time Local_Time() const override {
+            Write_Bytes(path, "[InternetShortcut]\r\nURL=http://other.example/\r\n");
+            return Fixed_Clock::Local_Time();
+        }
+    } clock;
+    clock.path = folder + "Example Site.url";
+    stores::Store_Context racing{services.dialogs, clock, services.options, services.processes,
+                                 services.registry, services.ini_files, "", {}, 1};
+    services.dialogs.answers = {Answer::No};  // had it been asked
+    stores::Write_URL_to_Internet_Explorer(racing, state);
+    EXPECT_TRUE(state.Write_Failed);
+    EXPECT_EQ(Read_Bytes(clock.path), "[InternetShortcut]\r\nURL=http://other.example/\r\n");
+    ASSERT_EQ(services.dialogs.shown.size(), 1u);
+    EXPECT_EQ(services.dialogs.shown[0].text.rfind("The Internet Shortcut cannot be written.\r\n\r\n", 0), 0u);
+    EXPECT_NE(services.dialogs.shown[0].text.find(clock.path), std::string::npos);
+    EXPECT_EQ(All_Files(), (std::vector<std::string>{"/Favorites", "/Favorites/Example Site.url"}));
+}
+
 TEST_F(Favorites, DateLineUsesEnglishMonthsAndTwoDigitFields) {
     const std::vector<std::pair<platform::Calendar_Time, std::string>> cases{
         {{2005, 12, 1, 0, 0, 0, 4}, "Rem on 01-Dec-05 at 00:00:00"},

@@ -162,6 +162,41 @@ TEST_P(Netscape_Real_File, FoldersAreListedAndABookmarkChangesOnlyItsOwnLine) {
     }
 }
 
+// Safari lists its top level without a <DL> around it: a bookmark for the top
+// level goes before its first item or after its last, never into a folder.
+TEST(Netscape_Real_Files, SafariTopLevelHasNoOuterList) {
+    MARKSTOW_REQUIRE_REAL_FIXTURES();
+    const std::string original = Read_Bytes(test_support::Real_Fixture("netscape/safari_tab_indented_4deep.html"));
+    ASSERT_FALSE(original.empty());
+    const std::vector<Record> lines = Records_Of(original);
+    ASSERT_EQ(lines[5].text, "\t<DT><H3 FOLDED>Favorites</H3>");
+    ASSERT_EQ(lines.back().text, "</HTML>");
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "new bookmarks first" : "new bookmarks last");
+        Store_Services services;
+        auto context = services.Context();
+        services.options.New_Bookmarks_First = first;
+        stores::Bookmark_State state;
+        state.Current_File = services.dir.File("safari.html");
+        state.Current_Format = "Netscape";
+        state.Current_Section = "Top Level of Listing";
+        state.Bookmark_URL = "https://markstow.example/top";
+        state.Bookmark_Description = "Top";
+        Write_Bytes(state.Current_File, original);
+        ASSERT_TRUE(stores::Set_Format_Flags(context, state));
+        stores::Write_URL_to_Bookmark(context, state);
+        ASSERT_FALSE(state.Write_Failed);
+
+        std::vector<Record> expected = lines;
+        const std::size_t at = first ? 5 : lines.size() - 1;
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), {stores::Entry_Text(context, state), "\n"});
+        const std::vector<Record> now = Records_Of(Read_Bytes(state.Current_File));
+        ASSERT_EQ(now.size(), expected.size());
+        for (std::size_t i = 0; i < now.size(); ++i)
+            ASSERT_EQ(now[i], expected[i]) << "line " << i << ": " << Printable(now[i]);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Exports, Netscape_Real_File, ::testing::ValuesIn(Real_Netscape_Files),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string test_name = info.param.substr(0, info.param.find(".html"));

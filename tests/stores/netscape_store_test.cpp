@@ -165,6 +165,44 @@ TEST(Netscape_Placement, TopLevelOfANewFileInBothModes) {
     }
 }
 
+// Some browsers list the top level without a <DL> around it: its first <DL>
+// is then the first folder's, and the top level ends where the page does.
+TEST(Netscape_Placement, TopLevelWithoutAnOuterListStaysOutsideEveryFolder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string folder;
+        std::size_t first_at;
+        std::size_t last_at;
+    };
+    const std::vector<std::string> rootless = Non_Empty_Lines(Fixture_Bytes("rootless.htm"));
+    ASSERT_EQ(rootless.size(), 18u);
+    const std::vector<std::string> to_the_end(rootless.begin(), rootless.end() - 1);
+    const std::vector<Case> cases = {
+        {"before the first item, or before the end of the page", rootless, "Top Level of Listing", 5, 17},
+        {"no end of the page: at the end of the file", to_the_end, "Top Level of Listing", 5, 17},
+        {"links only, no folder", {"<H1>Links</H1>", "<DT><A HREF=\"http://a.example/\">A</A>", "</BODY>", "</HTML>"},
+         "Top Level of Listing", 1, 2},
+        {"its folders still take their own", rootless, "Favorites", 7, 12},
+        {"a subfolder", rootless, "Inner", 10, 11},
+        {"an empty folder", rootless, "Empty", 15, 15},
+        // An outer list whose first item shares its line is an outer list all the same.
+        {"outer list", {"<H1>B</H1>", "<DL><p><DT><A HREF=\"http://a.example/\">A</A>", "</DL><p>", "</HTML>"},
+         "Top Level of Listing", 2, 2},
+    };
+    for (const auto& c : cases) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (first ? ", new bookmarks first" : ", new bookmarks last"));
+            Netscape_File file(Joined(c.lines, "\n"));
+            file.services.options.New_Bookmarks_First = first;
+            file.Write(Entry, c.folder);
+            EXPECT_FALSE(file.state.Write_Failed);
+            EXPECT_TRUE(file.services.dialogs.shown.empty());
+            EXPECT_EQ(file.Bytes(), Expected_With(c.lines, first ? c.first_at : c.last_at, {Entry}));
+        }
+    }
+}
+
 TEST(Netscape_New_File, TitleIsEscapedAndAnExistingFileIsNeverAppendedTo) {
     Store_Services services;
     auto context = services.Context();
@@ -500,8 +538,8 @@ TEST(Netscape_Failure_DeathTest, KilledMidwayLeavesTheOldFile) {
     };
     EXPECT_EXIT(die_midway(), ::testing::KilledBySignal(SIGXFSZ), "");
     EXPECT_EQ(file.Bytes(), original);
-    EXPECT_TRUE(Exists(file.services.dir.File("bookmark.MKW"))) << "the dead writer's temporary file, beside it";
-    file.Write(Entry, "World");
+    EXPECT_EQ(Temporary_Files(file.services.dir.Path()).size(), 1u) << "the dead writer's temporary file, beside it";
+    file.Write(Entry, "World");  // the next save of the file removes it
     EXPECT_EQ(file.Bytes(), Expected_With(lines, 3021, {Entry}));
     EXPECT_TRUE(Temporary_Files(file.services.dir.Path()).empty());
 }
@@ -554,6 +592,51 @@ TEST(Netscape_Duplicates, NoQuestionWithoutAnExactMatch) {
         file.state.Bookmark_URL = url;
         EXPECT_FALSE(stores::Duplcate_Netscape_URL(file.context, file.state)) << url;
         EXPECT_TRUE(file.services.dialogs.shown.empty()) << url;
+    }
+}
+
+// A line break can stand neither in an HREF nor in a name: the anchor and the
+// folder header must each stay on one line, or no reader finds them again.
+TEST(Netscape_Line_Breaks, URLKeepsItsBreaksEncodedAndTextsLoseThem) {
+    const std::vector<std::string> lines = Non_Empty_Lines(Fixture_Bytes("nested.htm"));
+    Netscape_File file(Fixture_Bytes("nested.htm"), "Local");
+    file.services.options.Netscape_Name_Description_Split = true;
+    file.services.options.Netscape_No_Add_Date = true;
+    file.state.Bookmark_URL = "http://b.example/a\nb\r\nc\rd";
+    file.state.Bookmark_Name = "Two\nlines";
+    file.state.Bookmark_Description = "Its\r\ndescription";
+    stores::Write_URL_to_Bookmark(file.context, file.state);
+    EXPECT_FALSE(file.state.Write_Failed);
+    EXPECT_EQ(file.Bytes(),
+              Expected_With(lines, 18,
+                            {"<DT><A HREF=\"http://b.example/a%0Ab%0D%0Ac%0Dd\" ADD_DATE=\"0\" LAST_VISIT=\"0\">Two lines</A>",
+                             "<DD>Its  description"}));
+
+    file.services.dialogs.answers = {platform::Answer::No};
+    EXPECT_TRUE(stores::Is_Duplicate_URL(file.context, file.state));
+    ASSERT_EQ(file.services.dialogs.shown.size(), 1u);
+    Expect_Duplicate_Question(file.services.dialogs.shown[0],
+                              Duplicate_Question("http://b.example/a%0Ab%0D%0Ac%0Dd", "", "Two lines"));
+}
+
+TEST(Netscape_Line_Breaks, FolderNameWithABreakIsListedAgainAndTakesBookmarks) {
+    for (const auto& [name, listed] : std::vector<std::pair<std::string, std::string>>{
+             {"Two\nlines", "Two lines"}, {"Two\r\nlines", "Two  lines"}, {"Two\rlines", "Two lines"}}) {
+        SCOPED_TRACE(listed);
+        Netscape_File file(Fixture_Bytes("nested.htm"), "News");
+        stores::Add_Header(file.context, file.state, name);
+        EXPECT_FALSE(file.state.Write_Failed);
+        const std::vector<std::string> lines = Non_Empty_Lines(Fixture_Bytes("nested.htm"));
+        EXPECT_EQ(file.Bytes(), Expected_With(lines, 22,
+                                              {"<DT><H3 ADD_DATE=\"857916309\">" + listed + "</H3>", "<DL><p>", "</DL><p>"}));
+
+        stores::Folder_List folders;
+        stores::Read_Headers(file.context, file.state, folders);
+        bool found = false;
+        for (const auto& f : folders) found = found || (f.Text == listed && f.Level == 1);
+        EXPECT_TRUE(found);
+        file.Write(Entry, listed);
+        EXPECT_FALSE(file.state.Write_Failed);
     }
 }
 
