@@ -79,7 +79,7 @@ public:
                             const std::string& default_value) const override {
         return default_value;
     }
-    void Write_String(const std::string&, const std::string&, const std::string&, const std::string&) override {}
+    void Write_Strings(const std::string&, const std::vector<platform::Ini_Change>&) override {}
 };
 
 // A store context over the quiet services; a store that showed any message

@@ -52,7 +52,9 @@ int Unregister(Program& program, const Arguments& args, Console& console) {
         return Exit_Bad_Input;
     }
     program.Find_Bookmark_Files();
-    const auto index = stores::Find_Registered_File(program.files, args.positional[0]);
+    // As registered: absolute, unless it is FTP Explorer's pseudo-path.
+    auto index = stores::Find_Registered_File(program.files, args.positional[0]);
+    if (!index) index = stores::Find_Registered_File(program.files, stores::Absolute_Bookmark_Path(args.positional[0], ""));
     if (!index) {
         program.dialogs.Show({"Bookmark file " + args.positional[0] + " is not registered", platform::Buttons::Ok,
                               platform::Icon::Exclamation, "", 0});

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "stores/file_helpers.h"
 #include "stores/formats.h"
+#include "stores/registration.h"
 #include "stores/store_dispatch.h"
 #include "stores/store_procedures.h"
 #include "stores/ws_ftp.h"
@@ -31,8 +32,8 @@ bool Choose_File(Program& program, const Arguments& args, Console& console, stor
         console.err << "markstow-cli " << args.command << ": give exactly one FILE\n";
         return false;
     }
-    program.state.Current_File = args.positional[0];
     program.state.Current_Format = args.Value("format", std::string(stores::formats::Netscape));
+    program.state.Current_File = stores::Absolute_Bookmark_Path(args.positional[0], program.state.Current_Format);
     if (!stores::Set_Format_Flags(context, program.state)) return false;
     program.state.Current_Section = args.Has("folder") ? args.Value("folder") : Default_Folder(program, context);
     return true;

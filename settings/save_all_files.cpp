@@ -19,4 +19,17 @@ void Save_All_Files(Settings_Store& store, const std::vector<Registered_File>& r
     }
 }
 
+std::vector<Registered_File> Stored_Files(const Settings_Store& store) {
+    std::vector<Registered_File> rows;
+    for (std::size_t n = 0;; ++n) {
+        const std::string index = std::to_string(n);
+        const auto get = [&](std::string_view prefix) {
+            return core::Trim_Blanks(store.Get(sections::Bookmark_List, std::string(prefix) + index, " "));
+        };
+        Registered_File row{get(keys::File_Prefix), get(keys::Section_Prefix), get(keys::Format_Prefix)};
+        if (row.File.empty()) return rows;
+        rows.push_back(std::move(row));
+    }
+}
+
 }  // namespace settings

@@ -26,4 +26,9 @@ struct Registered_File {
 // file, folder, format and download directory.
 void Save_All_Files(Settings_Store& store, const std::vector<Registered_File>& rows);
 
+// The file list as stored ("File n", "Section n", "Format n" from 0 up to the
+// first blank file), each text trimmed. Another copy of the program may have
+// changed it: read it inside a Settings_Store::Batch that then writes it.
+std::vector<Registered_File> Stored_Files(const Settings_Store& store);
+
 }  // namespace settings

@@ -83,44 +83,49 @@ bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store
     Keep_If_Accessible(found.Netscape_File);
     Keep_If_Accessible(found.IE16_Hotlist);
 
-    files.clear();
-    for (std::size_t n = 0;; ++n) {
-        const std::string index = std::to_string(n);
-        const std::string file = core::Trim_Blanks(store.Get(Bookmark_List, std::string(keys::File_Prefix) + index, " "));
-        if (file.empty()) break;
-        if (Check_File_Access(file) != 0) {
-            context.Dialogs.Show({"Bookmark file \n" + file + "\ncannot be found", platform::Buttons::Ok,
-                                  platform::Icon::Exclamation, "", Help_File_Missing});
-            continue;
+    // The list is read and written back in one batch, so a file another copy
+    // registers meanwhile is not dropped; messages wait until the batch is over.
+    std::vector<std::string> missing;
+    {
+        settings::Settings_Store::Batch batch(store);
+        files.clear();
+        for (auto& row : settings::Stored_Files(store)) {
+            if (Check_File_Access(row.File) != 0) {
+                missing.push_back(row.File);
+                continue;
+            }
+            if (row.Folder.empty()) row.Folder = std::string(Top_Level_Of_Listing);
+            row.Format = Stored_Format(row.Format);
+            files.push_back(std::move(row));
         }
-        std::string folder = core::Trim_Blanks(store.Get(Bookmark_List, std::string(keys::Section_Prefix) + index, " "));
-        if (folder.empty()) folder = std::string(Top_Level_Of_Listing);
-        files.push_back({file, folder, Stored_Format(store.Get(Bookmark_List, std::string(keys::Format_Prefix) + index, " "))});
-    }
 
-    if (!Has_Key(store, std::string(keys::File_Prefix) + "0")) {
-        if (!core::Is_No_Value(found.Netscape_File))
-            files.push_back({found.Netscape_File, found.Netscape_Folder, std::string(formats::Netscape)});
-        if (!core::Is_No_Value(found.Favorites_Folder))
-            files.push_back({found.Favorites_Folder, std::string(In_Favorites_Folder),
-                             std::string(formats::Internet_Explorer)});
-        if (!core::Is_No_Value(found.IE16_Hotlist))
-            files.push_back({found.IE16_Hotlist, std::string(In_Favorites_Folder),
-                             std::string(formats::Internet_Explorer_16)});
-    }
+        if (!Has_Key(store, std::string(keys::File_Prefix) + "0")) {
+            if (!core::Is_No_Value(found.Netscape_File))
+                files.push_back({found.Netscape_File, found.Netscape_Folder, std::string(formats::Netscape)});
+            if (!core::Is_No_Value(found.Favorites_Folder))
+                files.push_back({found.Favorites_Folder, std::string(In_Favorites_Folder),
+                                 std::string(formats::Internet_Explorer)});
+            if (!core::Is_No_Value(found.IE16_Hotlist))
+                files.push_back({found.IE16_Hotlist, std::string(In_Favorites_Folder),
+                                 std::string(formats::Internet_Explorer_16)});
+        }
 
-    const std::string current = core::Trim_Blanks(store.Get(keys::Current_Bookmark_File));
-    if (current.empty()) {
-        state.Current_File = found.Netscape_File;
-        state.Current_Section = found.Netscape_Folder;
-        state.Current_Format = std::string(formats::Netscape);
-    } else {
-        state.Current_File = current;
-        state.Current_Section = core::Trim_Blanks(store.Get(keys::Current_Bookmark_Section));
-        state.Current_Format = Stored_Format(store.Get(keys::Current_Bookmark_Format));
-    }
+        const std::string current = core::Trim_Blanks(store.Get(keys::Current_Bookmark_File));
+        if (current.empty()) {
+            state.Current_File = found.Netscape_File;
+            state.Current_Section = found.Netscape_Folder;
+            state.Current_Format = std::string(formats::Netscape);
+        } else {
+            state.Current_File = current;
+            state.Current_Section = core::Trim_Blanks(store.Get(keys::Current_Bookmark_Section));
+            state.Current_Format = Stored_Format(store.Get(keys::Current_Bookmark_Format));
+        }
 
-    settings::Save_All_Files(store, files);
+        settings::Save_All_Files(store, files);
+    }
+    for (const auto& file : missing)
+        context.Dialogs.Show({"Bookmark file \n" + file + "\ncannot be found", platform::Buttons::Ok,
+                              platform::Icon::Exclamation, "", Help_File_Missing});
     // Bookmarks held while Netscape ran wait for the retry timer.
     const bool waiting = Check_File_Access(context.Holding_File) == 0;
     if (waiting) state.Holding_Timer_Enabled = true;

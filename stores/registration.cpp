@@ -1,5 +1,6 @@
 #include "stores/registration.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/run_error.h"
@@ -123,20 +124,21 @@ std::optional<std::size_t> Find_Registered_File(const Registered_Files& files, c
 
 std::size_t Save_File(settings::Settings_Store& store, Registered_Files& files, std::string& ftp_file,
                       const std::string& path, const std::string& format, const std::string& folder) {
-    files.push_back({path, folder, format});
-    const std::string n = std::to_string(files.size() - 1);
     {
+        // Numbered after the list as it is stored now, which another copy may have grown.
         settings::Settings_Store::Batch batch(store);
+        const std::string n = std::to_string(settings::Stored_Files(store).size());
         store.Set(settings::sections::Bookmark_List, std::string(keys::File_Prefix) + n, path);
         store.Set(settings::sections::Bookmark_List, std::string(keys::Section_Prefix) + n, folder);
         store.Set(settings::sections::Bookmark_List, std::string(keys::Format_Prefix) + n, format);
     }
+    files.push_back({path, folder, format});
     if (format == formats::WS_FTP && ftp_file.empty()) ftp_file = path;
     return files.size() - 1;
 }
 
 Registration Register_Bookmark_File(Store_Context& context, settings::Settings_Store& store, Registered_Files& files,
-                                    std::string& ftp_file, const std::string& path, const std::string& format,
+                                    std::string& ftp_file, const std::string& typed_path, const std::string& format,
                                     const std::optional<std::string>& folder) {
     const Format_Choice* choice = Find_Format_Choice(format);
     if (!choice) {
@@ -144,6 +146,8 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
         return Registration::Bad_Input;
     }
     const std::string default_folder = folder.value_or(std::string(choice->Default_Folder));
+    // Stored as typed, a relative path would name another file from any other folder.
+    const std::string path = Absolute_Bookmark_Path(typed_path, format);
     if (choice->Format == formats::Internet_Explorer)
         return Register_Favorites(context, store, files, ftp_file, path, default_folder);
     if (choice->Format == formats::FTP_Explorer)
@@ -183,10 +187,26 @@ std::string Favorites_Folder_To_Offer(Store_Context& context, const Registered_F
 
 bool Remove_File(settings::Settings_Store& store, Registered_Files& files, std::string& ftp_file, std::size_t index) {
     if (index >= files.size()) return false;
-    if (files[index].Format == formats::WS_FTP) ftp_file.clear();
+    const settings::Registered_File removed = files[index];
+    if (removed.Format == formats::WS_FTP) ftp_file.clear();
     files.erase(files.begin() + static_cast<std::ptrdiff_t>(index));
-    settings::Save_All_Files(store, files);
+    // The row is found again in the list as stored now: another copy may have
+    // registered or removed files since this list was read.
+    settings::Settings_Store::Batch batch(store);
+    Registered_Files stored = settings::Stored_Files(store);
+    const auto row = std::find_if(stored.begin(), stored.end(),
+                                  [&](const settings::Registered_File& r) { return r.File == removed.File; });
+    if (row != stored.end()) stored.erase(row);
+    settings::Save_All_Files(store, stored);
     return true;
+}
+
+std::string Absolute_Bookmark_Path(const std::string& path, std::string_view format) {
+    if (core::Is_No_Value(path) || format == formats::FTP_Explorer) return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    return absolute.lexically_normal().string();
 }
 
 }  // namespace stores

@@ -54,7 +54,7 @@ enum class Registration {
     Bad_Input,  // an unknown format, or a file or folder that is missing or unusable
 };
 
-// Registers path as a bookmark file of `format`, with the format's default
+// Registers path (made absolute) as a bookmark file of `format`, with the format's default
 // folder unless `folder` is given:
 // - a file format: a file that does not exist is created through the format's
 //   template (or, where the format needs an existing file, refused); one that
@@ -77,6 +77,11 @@ std::string Favorites_Folder_To_Offer(Store_Context& context, const Registered_F
 // in the store; a WS_FTP row also forgets the remembered FTP file. False, with
 // nothing changed, when there is no such row.
 bool Remove_File(settings::Settings_Store& store, Registered_Files& files, std::string& ftp_file, std::size_t index);
+
+// The path as it is stored and used from any folder: absolute and without "."
+// or ".." parts ("Favorites/" keeps its slash). FTP Explorer's pseudo-path and
+// an empty path stay as they are.
+std::string Absolute_Bookmark_Path(const std::string& path, std::string_view format);
 
 
 }  // namespace stores

@@ -6,7 +6,6 @@
 
 #include "capture/string_helpers.h"
 #include "core/atomic_rewrite.h"
-#include "core/file_lock.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "stores/file_helpers.h"
@@ -86,30 +85,20 @@ void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
         return;
     }
     const std::string section = core::Trim_Blanks(state.FTP_Profile_Name);
-    const std::vector<std::pair<std::string, std::string>> keys{
-        {"HOST", state.FTP_Host_Name},
-        {"UID", "anonymous"},
-        {"LOCDIR", core::Trim_Blanks(state.Download_Directory)},
-        {"DIR", state.FTP_Remote_Dir},
-        {"PASVMODE", "0"},
+    std::vector<platform::Ini_Change> site{
+        {section, "HOST", state.FTP_Host_Name},
+        {section, "UID", "anonymous"},
+        {section, "LOCDIR", core::Trim_Blanks(state.Download_Directory)},
+        {section, "DIR", state.FTP_Remote_Dir},
+        {section, "PASVMODE", "0"},
     };
-    // Each key is its own write; should one fail, the file goes back to what it was.
-    // The lock keeps another save's site from being written between them.
-    std::optional<core::File_Lock> lock;
-    std::optional<std::string> before;
+    if (context.Options.Make_FTP_Site_Default) site.push_back({"_config_", "SESSION", section});
+    // One write: the file never holds half a site, whatever fails and whoever else writes.
     try {
-        lock.emplace(path);
-        before = core::Read_File_If_Exists(path);
-        for (const auto& [key, value] : keys) context.Ini_Files.Write_String(path, section, key, value);
-        if (context.Options.Make_FTP_Site_Default) context.Ini_Files.Write_String(path, "_config_", "SESSION", section);
+        context.Ini_Files.Write_Strings(path, site);
     } catch (const core::Run_Error& e) {
-        std::string text = "The WS_FTP site cannot be saved in\r\n\r\n" + Quoted(path) + "\r\n\r\n" + e.Full_Text();
-        try {
-            if (before && core::Read_File_If_Exists(path) != before) core::Write_File_Atomically(path, *before);
-        } catch (const core::Run_Error& restore) {
-            text += "\r\n\r\nThe file could not be restored.\r\n" + restore.Full_Text();
-        }
-        Show_Message(context, text, platform::Icon::Exclamation, Help_Site_File);
+        Show_Message(context, "The WS_FTP site cannot be saved in\r\n\r\n" + Quoted(path) + "\r\n\r\n" + e.Full_Text(),
+                     platform::Icon::Exclamation, Help_Site_File);
         state.Write_Failed = true;
     }
 }

@@ -11,8 +11,7 @@ class Ini_File_Access : public Ini_Files {
 public:
     std::string Read_String(const std::string& path, const std::string& section, const std::string& key,
                             const std::string& default_value) const override;
-    void Write_String(const std::string& path, const std::string& section, const std::string& key,
-                      const std::string& value) override;
+    void Write_Strings(const std::string& path, const std::vector<Ini_Change>& changes) override;
 };
 
 }  // namespace platform

@@ -101,4 +101,20 @@ TEST_F(Cli_Files, FtpSitesAndShortcutsFromTheCommandLine) {
     EXPECT_NE(ini.find("HOST=ftp.example.com\r\n"), std::string::npos) << ini;
 }
 
+TEST_F(Cli_Files, ARelativePathIsRegisteredAndMadeCurrentAsAnAbsoluteOne) {
+    std::filesystem::create_directories(home.File("work/sub"));
+    ASSERT_EQ(Run_In(home.File("work"), {"register", "sub/../list.csv", "--format", "CSV"}).status, 0);
+    ASSERT_EQ(Run_In(home.File("work"), {"add", "./other.csv", "--format", "CSV", "--url", "http://x.example/"}).status,
+              0);
+    // From another folder the registered file is still found, and still current.
+    const auto files = Run_In(home.Path(), {"files"});
+    ASSERT_EQ(files.status, 0) << files.err;
+    EXPECT_EQ(files.out, "0\tCSV\tEnd of file\t" + home.File("work/list.csv") + "\n");
+    const std::string settings = Read_Bytes(Settings_File());
+    EXPECT_NE(settings.find("Current Bookmark File=" + home.File("work/other.csv") + "\n"), std::string::npos)
+        << settings;
+    EXPECT_EQ(Run_In(home.Path(), {"unregister", "work/list.csv"}).status, 0);
+    EXPECT_EQ(Run({"files"}).out, "");
+}
+
 }  // namespace

@@ -125,4 +125,26 @@ TEST(Settings_Store, UnreadableOrUnwritableFileIsAClearErrorAndLosesNothing) {
     EXPECT_FALSE(test_support::Exists(dir.File("s.MKW")));
 }
 
+// The window runs for days while the command line registers files: neither
+// may write back a copy that predates the other's change.
+TEST(Settings_Store, TwoCopiesOfTheProgramEachKeepTheirChanges) {
+    Temp_Dir dir;
+    const std::string path = dir.File("Markstow.ini");
+    Settings_Store window(path);
+    Settings_Store command_line(path);
+    window.Set("General", "A", "1");
+    command_line.Set("Bookmark List", "File 0", "/home/u/x.htm");
+    window.Set("General", "B", "2");
+    command_line.Delete_Key("General", "A");
+    window.Set_Bool(Flag, true);
+    EXPECT_EQ(Read_Bytes(path), "[General]\nB=2\nFlag=True\n[Bookmark List]\nFile 0=/home/u/x.htm\n");
+    {
+        // What a batch reads is the file as it is when the batch begins.
+        Settings_Store::Batch batch(command_line);
+        EXPECT_EQ(command_line.Get("General", "B"), "2");
+        command_line.Set("General", "C", "3");
+    }
+    EXPECT_EQ(Settings_Store(path).Get("General", "C"), "3");
+}
+
 }  // namespace

@@ -227,6 +227,18 @@ TEST_F(Favorites, ExistingShortcutIsReplacedOnlyWhenTheUserSaysYes) {
     }
 }
 
+TEST_F(Favorites, AnOverwriteAgreedToInTheDuplicateCheckIsNotAskedAgain) {
+    const std::string path = folder + "Example Site.url";
+    Write_Bytes(path, "[InternetShortcut]\r\nURL=http://old.example/\r\n");
+    services.dialogs.answers = {Answer::Yes};
+    ASSERT_FALSE(stores::Duplicate_Internet_Explorer(context, state)) << "Yes: go on and overwrite";
+    stores::Write_URL_to_Internet_Explorer(context, state);
+    EXPECT_FALSE(state.Write_Failed);
+    EXPECT_EQ(Read_Bytes(path), Shortcut_1997);
+    ASSERT_EQ(services.dialogs.shown.size(), 1u) << services.dialogs.shown.back().text;
+    EXPECT_EQ(services.dialogs.shown[0].title, "Duplicate URL Check");
+}
+
 // Another program makes the shortcut after we looked for one (here, while the
 // shortcut's date is read): the write refuses to replace what nobody approved.
 TEST_F(Favorites, ShortcutMadeWhileSavingIsNeverReplaced) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "stores/netscape.h"
@@ -138,6 +140,36 @@ TEST(Netscape_Holding, HoldingFolderIsMadeWhenMissing) {
     held.context.Holding_File = held.services.dir.File("data/Markstow/Bookhold.mkw");
     held.Save("http://one.example/", "", "One");
     EXPECT_EQ(held.Holding(), held.path + "||News||" + Anchor("http://one.example/", "One") + "\r\n");
+}
+
+// The command line holds bookmarks while the window's timer flushes them: a
+// bookmark held between a flush's read and its rewrite is neither lost nor
+// written twice.
+TEST(Netscape_Holding, BookmarksHeldWhileAnotherCopyFlushesAreNeitherLostNorDoubled) {
+    Held holder;
+    Store_Services flusher_services;
+    stores::Store_Context flusher = flusher_services.Context();
+    flusher.Holding_File = holder.context.Holding_File;
+    stores::Bookmark_State flusher_state = holder.state;
+    constexpr int Held_Count = 25;
+    std::atomic<bool> holding{true};
+    std::thread flushing([&] {
+        while (holding) stores::Flush_Netscape_Holding(flusher, flusher_state);
+    });
+    for (int i = 0; i < Held_Count; ++i)
+        holder.Save("http://held-" + std::to_string(i) + ".example/", "Held " + std::to_string(i), "");
+    holding = false;
+    flushing.join();
+    stores::Flush_Netscape_Holding(flusher, flusher_state);
+    const std::string bytes = Read_Bytes(holder.path);
+    for (int i = 0; i < Held_Count; ++i) {
+        const std::string href = "HREF=\"http://held-" + std::to_string(i) + ".example/\"";
+        const auto first = bytes.find(href);
+        EXPECT_NE(first, std::string::npos) << i << " lost";
+        EXPECT_EQ(bytes.find(href, first + 1), std::string::npos) << i << " written twice";
+    }
+    EXPECT_FALSE(Exists(holder.context.Holding_File));
+    EXPECT_TRUE(flusher_services.dialogs.shown.empty());
 }
 
 }  // namespace

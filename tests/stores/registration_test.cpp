@@ -231,6 +231,43 @@ TEST_F(Registering, RemovingTheMiddleRowRenumbersTheRest) {
     EXPECT_EQ(List(), (Entries{{"Current Bookmark File", services.dir.File("b.htm")}}));
 }
 
+// Another copy of the program (the command line, a second window) registers
+// and removes files while this one holds its list.
+TEST_F(Registering, RowsAnotherCopyRegisteredMeanwhileAreKept) {
+    for (const std::string name : {"a.htm", "b.htm", "c.htm"}) Write_Bytes(services.dir.File(name), "");
+    settings::Settings_Store other_store(store.Path());
+    stores::Registered_Files other_files;
+    std::string other_ftp;
+    ASSERT_EQ(Register(services.dir.File("a.htm"), "Netscape"), Registration::Added);
+    ASSERT_EQ(stores::Register_Bookmark_File(context, other_store, other_files, other_ftp, services.dir.File("c.htm"),
+                                             "Netscape"),
+              Registration::Added);
+    ASSERT_EQ(Register(services.dir.File("b.htm"), "Netscape"), Registration::Added);
+    const auto stored = [&] {
+        std::vector<std::string> paths;
+        for (const auto& row : settings::Stored_Files(settings::Settings_Store(store.Path()))) paths.push_back(row.File);
+        return paths;
+    };
+    EXPECT_EQ(stored(), (std::vector<std::string>{services.dir.File("a.htm"), services.dir.File("c.htm"),
+                                                  services.dir.File("b.htm")}));
+    // This copy's row 0 is a.htm; the other copy's removal of c.htm must not take b.htm with it.
+    ASSERT_TRUE(stores::Remove_File(store, files, ftp_file, 0));
+    ASSERT_TRUE(stores::Remove_File(other_store, other_files, other_ftp, 0));
+    EXPECT_EQ(stored(), (std::vector<std::string>{services.dir.File("b.htm")}));
+}
+
+TEST_F(Registering, ARelativePathIsStoredAbsolute) {
+    const fs::path before = fs::current_path();
+    fs::current_path(services.dir.Path());
+    const Registration result = Register("sub/../list.csv", "CSV");
+    fs::current_path(before);
+    ASSERT_EQ(result, Registration::Added);
+    EXPECT_EQ(Rows(), (std::vector<Row>{{services.dir.File("list.csv"), "End of file", "CSV"}}));
+    EXPECT_TRUE(Exists(services.dir.File("list.csv")));
+    EXPECT_EQ(stores::Absolute_Bookmark_Path("FTP Explorer Profiles", "FTP Explorer"), "FTP Explorer Profiles");
+    EXPECT_EQ(stores::Absolute_Bookmark_Path("/a/./b/../Favorites/", "Internet Explorer"), "/a/Favorites/");
+}
+
 TEST_F(Registering, AlreadyAddedComparesWholePathsWithCase) {
     files = {{"/home/a/Bookmark.htm", "x", "Netscape"}};
     EXPECT_TRUE(stores::Is_Bookmark_File_Already_Added(files, "/home/a/Bookmark.htm"));

@@ -14,10 +14,15 @@ namespace test_support {
 class Cli_Test : public ::testing::Test {
 protected:
     Program_Result Run(const std::vector<std::string>& args, const std::string& input = {}) {
+        return Run_In({}, args, input);
+    }
+    // Runs it from the folder `working_dir`.
+    Program_Result Run_In(const std::string& working_dir, const std::vector<std::string>& args,
+                          const std::string& input = {}) {
         return Run_Program(MARKSTOW_CLI, args,
                            {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.File("config")},
                             {"XDG_DATA_HOME", home.File("data")}},
-                           input);
+                           input, working_dir);
     }
     // Runs a command that must succeed.
     void Ok(const std::vector<std::string>& args) {

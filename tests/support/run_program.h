@@ -19,11 +19,11 @@ struct Program_Result {
     std::string err;
 };
 
-// Runs a program with exactly the given environment and standard input, and
-// collects its exit status and both output streams.
+// Runs a program with exactly the given environment and standard input (in
+// working_dir when one is given), and collects its exit status and both output streams.
 inline Program_Result Run_Program(const std::string& program, const std::vector<std::string>& args,
                                   const std::map<std::string, std::string>& environment,
-                                  const std::string& input = {}) {
+                                  const std::string& input = {}, const std::string& working_dir = {}) {
     Temp_Dir io;
     Write_Bytes(io.File("in"), input);
     const pid_t pid = ::fork();
@@ -34,6 +34,7 @@ inline Program_Result Run_Program(const std::string& program, const std::vector<
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (!working_dir.empty() && ::chdir(working_dir.c_str()) != 0) ::_exit(126);
         std::vector<std::string> storage{program};
         storage.insert(storage.end(), args.begin(), args.end());
         std::vector<char*> argv;
