@@ -8,15 +8,25 @@
 // read pass of the file record by record (Read_Pass, the least a line reader
 // does) and as raw bytes into one buffer (Read_Pass_Raw); it should stay within
 // 1.5 times Read_Pass.
+// Lock_And_Checks is what keeps concurrent saves safe, alone: the folder's lock,
+// the look for left-over temporary files, the file's stamp before and after,
+// and giving the temporary file its owner and mode. It should cost at most 5%
+// of Netscape_Add_Near_The_End.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "core/atomic_rewrite.h"
+#include "core/file_lock.h"
 #include "stores/store_dispatch.h"
 
 namespace {
@@ -134,6 +144,22 @@ void List_Folders(benchmark::State& run, const Bench_Files& files) {
     run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
 }
 
+void Lock_And_Checks(benchmark::State& run, const Bench_Files& files) {
+    const int scratch = ::open(files.copy.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (scratch < 0) std::abort();
+    for (auto _ : run) {
+        const core::File_Lock lock(files.bookmarks);
+        core::Remove_Left_Overs(files.bookmarks);
+        const core::File_Stamp before = core::Stamp_Of(files.bookmarks);
+        struct stat st {};
+        if (::stat(files.bookmarks.c_str(), &st) != 0 || ::fchown(scratch, st.st_uid, st.st_gid) != 0 ||
+            ::fchmod(scratch, st.st_mode & 07777) != 0)
+            std::abort();
+        benchmark::DoNotOptimize(before == core::Stamp_Of(files.bookmarks));
+    }
+    ::close(scratch);
+}
+
 void Read_Pass(benchmark::State& run, const Bench_Files& files) {
     for (auto _ : run) benchmark::DoNotOptimize(Count_Records(files.bookmarks));
     run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
@@ -171,6 +197,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Plain_Copy_Synced", Plain_Copy_Synced, files)->Unit(ms);
     benchmark::RegisterBenchmark("Plain_Copy_Streamed_Synced", Plain_Copy_Streamed_Synced, files)->Unit(ms);
     benchmark::RegisterBenchmark("Netscape_Add_Near_The_End", Add_Near_The_End, files)->Unit(ms);
+    benchmark::RegisterBenchmark("Lock_And_Checks", Lock_And_Checks, files)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Read_Pass_Raw", Read_Pass_Raw, files)->Unit(ms);
     benchmark::RegisterBenchmark("Read_Pass", Read_Pass, files)->Unit(ms);
     benchmark::RegisterBenchmark("Netscape_List_Folders", List_Folders, files)->Unit(ms);

@@ -43,29 +43,6 @@ bool Is_Unique_Part(std::string_view part) {
     return true;
 }
 
-// What a save killed half-way left: under the lock no other save of the file
-// is running, so every temporary file of its name is left over.
-void Remove_Left_Overs(const std::string& target) {
-    const std::string prefix = Temporary_Prefix_For(target);
-    const auto slash = prefix.rfind('/');
-    const std::string folder = Folder_Of(target);
-    const std::string name_prefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (name.size() != name_prefix.size() + Unique_Length + Temporary_Extension.size() ||
-            name.compare(0, name_prefix.size(), name_prefix) != 0 ||
-            name.substr(name.size() - Temporary_Extension.size()) != Temporary_Extension ||
-            !Is_Unique_Part(name.substr(name_prefix.size(), Unique_Length)))
-            continue;
-        const std::string left_over = folder + "/" + std::string(name);
-        struct stat st {};
-        if (::lstat(left_over.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(left_over.c_str());
-    }
-    ::closedir(dir);
-}
-
 // The mode a new file gets: 0666 less the process's umask, read without
 // changing it (changing it would race with other threads creating files).
 mode_t New_File_Mode() {
@@ -122,6 +99,29 @@ std::string Temporary_Prefix_For(const std::string& path) {
     // The unique part and the extension must still fit in a file name.
     constexpr std::size_t Longest_Name = NAME_MAX - Unique_Length - 5;
     return path.substr(0, name_at) + path.substr(name_at, Longest_Name) + ".";
+}
+
+// Under the lock no other save of the file is running, so every temporary file
+// of its name is left over.
+void Remove_Left_Overs(const std::string& target) {
+    const std::string prefix = Temporary_Prefix_For(target);
+    const auto slash = prefix.rfind('/');
+    const std::string folder = Folder_Of(target);
+    const std::string name_prefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != name_prefix.size() + Unique_Length + Temporary_Extension.size() ||
+            name.compare(0, name_prefix.size(), name_prefix) != 0 ||
+            name.substr(name.size() - Temporary_Extension.size()) != Temporary_Extension ||
+            !Is_Unique_Part(name.substr(name_prefix.size(), Unique_Length)))
+            continue;
+        const std::string left_over = folder + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(left_over.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(left_over.c_str());
+    }
+    ::closedir(dir);
 }
 
 bool File_Stamp::operator==(const File_Stamp& other) const {

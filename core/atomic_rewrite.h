@@ -16,6 +16,10 @@ namespace core {
 // never share one. This is the part before the unique one.
 std::string Temporary_Prefix_For(const std::string& path);
 
+// Removes the temporary files a killed save of `path` left beside it. Call it
+// only under the folder's File_Lock, when no save of the file is running.
+void Remove_Left_Overs(const std::string& path);
+
 // What tells a file changed: where it is, its size and its times.
 struct File_Stamp {
     bool exists = false;
