@@ -4,6 +4,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "core/trap.h"
+#include "platform/help.h"
 #include "settings/setting_keys.h"
 #include "stores/file_helpers.h"
 #include "stores/formats.h"
@@ -71,14 +72,13 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
         if (options.Use_Holding_For_Netscape) {
             text += "Save bookmark in holding file? Markstow will add this bookmark to your Netscape bookmark file "
                     "once you close Netscape\r\n";
-            const auto answer = store.Dialogs.Show(
-                {text, platform::Buttons::Yes_No, platform::Icon::Exclamation, "", 3240});
-            if (answer != platform::Answer::Yes) return Refused();
+            if (!platform::Ask(store.Dialogs, text, platform::Icon::Exclamation, {}, platform::help::Netscape_Running))
+                return Refused();
             state.Use_Holding_File = true;
         } else {
-            text += store.Registered_Count == 1 ? "Please retry later."
+            text += store.Files.size() == 1 ? "Please retry later."
                                                 : "Please retry later or select an alternative bookmark file";
-            store.Dialogs.Show({text, platform::Buttons::Ok, platform::Icon::Exclamation, "", 3240});
+            platform::Tell(store.Dialogs, text, platform::Icon::Exclamation, platform::help::Netscape_Running);
             return Refused();
         }
     }
@@ -93,6 +93,7 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
                          stores::Absolute_Bookmark_Path(state.Current_File, state.Current_Format));
     context.Settings.Set(settings::keys::Current_Bookmark_Section, state.Current_Section);
     context.Settings.Set(settings::keys::Current_Bookmark_Format, state.Current_Format);
+    batch.Commit();
     return {Save_Result::Saved, Entry_Box::Text1_0};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmark programs share: store services that never ask, wait or
-// remember, a temporary folder for the generated files, and the plain reads and
+// What the benchmark programs share: store services over the tests' fakes, a
+// temporary folder for the generated files, and the plain reads and
 // copies the stores are measured against.
 
 #include <fcntl.h>
@@ -13,20 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/atomic_rewrite.h"
 #include "core/filing.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/ini_files.h"
-#include "platform/processes.h"
-#include "platform/registry.h"
-#include "settings/options.h"
 #include "stores/store_context.h"
+#include "tests/support/store_services.h"
 #include "tests/support/temp_dir.h"
 
 namespace bench_support {
@@ -40,58 +34,10 @@ struct Bench_Folder : test_support::Temp_Dir {
 // file in pieces of the same size.
 constexpr std::size_t Buffer_Size = 128 * 1024;
 
-class Silent_Dialogs : public platform::Dialogs {
-public:
-    platform::Answer Show(const platform::Message&) override {
-        ++shown;
-        return platform::Answer::Ok;
-    }
-    int shown = 0;
-};
-
-class Still_Clock : public platform::Clock {
-public:
-    std::int64_t Unix_Time() const override { return 857916309; }
-    platform::Calendar_Time Local_Time() const override { return {1997, 3, 9, 14, 5, 9, 0}; }
-};
-
-class No_Processes : public platform::Processes {
-public:
-    bool Is_Running(const std::vector<std::string>&) const override { return false; }
-};
-
-class Empty_Registry : public platform::Registry {
-public:
-    bool Key_Exists(platform::Registry_Root, const std::string&) const override { return false; }
-    std::optional<platform::Registry_Value> Query(platform::Registry_Root, const std::string&,
-                                                  const std::string&) const override {
-        return std::nullopt;
-    }
-    std::vector<std::string> Sub_Keys(platform::Registry_Root, const std::string&) const override { return {}; }
-    void Set_String(platform::Registry_Root, const std::string&, const std::string&, const std::string&) override {}
-    void Set_Number(platform::Registry_Root, const std::string&, const std::string&, std::uint32_t) override {}
-    std::string Expand(const std::string& text) const override { return text; }
-};
-
-class No_Ini_Files : public platform::Ini_Files {
-public:
-    std::string Read_String(const std::string&, const std::string&, const std::string&,
-                            const std::string& default_value) const override {
-        return default_value;
-    }
-    void Write_Strings(const std::string&, const std::vector<platform::Ini_Change>&) override {}
-};
-
-// A store context over the quiet services; a store that showed any message
+// A store context over the shared fakes; a store that showed any message
 // (dialogs.shown) did not do what was measured.
-struct Quiet_Services {
-    Silent_Dialogs dialogs;
-    Still_Clock clock;
-    settings::Options options;
-    No_Processes processes;
-    Empty_Registry registry;
-    No_Ini_Files ini_files;
-    stores::Store_Context context{dialogs, clock, options, processes, registry, ini_files, "", {}, 1};
+struct Quiet_Services : test_support::Store_Services {
+    stores::Store_Context context = Context();
 };
 
 // Replaces the file with `bytes`; a bench that cannot write its input stops.

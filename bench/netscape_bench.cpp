@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/netscape_file.h"
 #include "core/atomic_rewrite.h"
 #include "core/file_lock.h"
 #include "stores/store_dispatch.h"
@@ -34,66 +35,11 @@ namespace {
 using bench_support::Bench_Folder;
 using bench_support::Buffer_Size;
 using bench_support::Count_Records;
+using bench_support::Folders;
 using bench_support::Quiet_Services;
 using bench_support::Size_Of;
 using bench_support::Streamed_Synced_Copy;
 using bench_support::Write_Whole_File;
-
-constexpr int Groups = 400;           // top-level folders
-constexpr int Chain = 5;              // each holds a chain of folders nested 5 deep
-constexpr int Per_Folder = 50;        // bookmarks in each folder
-constexpr int Before_Subfolder = 25;  // of which this many come before its subfolder
-
-// Bookmarks as browsers export them: indented, with dates, an icon now and
-// then, a description on every tenth.
-std::string Bookmark_File() {
-    std::string text;
-    text.reserve(22 * 1024 * 1024);
-    const auto line = [&text](int depth, const std::string& s) {
-        text.append(static_cast<std::size_t>(depth) * 4, ' ');
-        text += s;
-        text += '\n';
-    };
-    std::uint32_t seed = 1998;
-    const auto next = [&seed](std::uint32_t bound) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % bound;
-    };
-    int bookmark = 0;
-    int folder = 0;
-    const auto bookmarks = [&](int depth, int count) {
-        for (int i = 0; i < count; ++i, ++bookmark) {
-            const std::string n = std::to_string(bookmark);
-            const std::string date = std::to_string(1400000000 + bookmark * 97);
-            std::string anchor = "<DT><A HREF=\"https://www.example-" + std::to_string(next(5000)) +
-                                 ".com/articles/" + n + "/index.html?ref=bookmarks&amp;id=" + n +
-                                 "\" ADD_DATE=\"" + date + "\"";
-            if (bookmark % 50 == 0) anchor += " ICON=\"data:image/png;base64," + std::string(600, 'A') + "\"";
-            line(depth, anchor + ">Bookmark " + n + ": an article worth keeping " + std::string(next(40), 'x') + "</A>");
-            if (bookmark % 10 == 0) line(depth, "<DD>Why bookmark " + n + " matters " + std::string(next(60), 'd'));
-        }
-    };
-    line(0, "<!DOCTYPE NETSCAPE-Bookmark-file-1>");
-    line(0, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">");
-    line(0, "<TITLE>Bookmarks</TITLE>");
-    line(0, "<H1>Bookmarks</H1>");
-    line(0, "<DL><p>");
-    for (int group = 0; group < Groups; ++group) {
-        for (int level = 0; level < Chain; ++level) {
-            ++folder;
-            line(level + 1, "<DT><H3 ADD_DATE=\"1400000000\" LAST_MODIFIED=\"1400000000\">Folder " +
-                                std::to_string(folder) + "</H3>");
-            line(level + 1, "<DL><p>");
-            bookmarks(level + 2, Before_Subfolder);
-        }
-        for (int level = Chain - 1; level >= 0; --level) {
-            bookmarks(level + 2, Per_Folder - Before_Subfolder);
-            line(level + 1, "</DL><p>");
-        }
-    }
-    line(0, "</DL><p>");
-    return text;
-}
 
 struct Bench_Files {
     std::string bookmarks;
@@ -102,7 +48,7 @@ struct Bench_Files {
 
 Bench_Files Make_Files(const Bench_Folder& folder) {
     Bench_Files files{folder.File("bookmarks.html"), folder.File("copy.html")};
-    Write_Whole_File(files.bookmarks, Bookmark_File());
+    Write_Whole_File(files.bookmarks, bench_support::Netscape_Bookmark_File());
     return files;
 }
 
@@ -119,12 +65,12 @@ stores::Bookmark_State Netscape_State(const Bench_Files& files) {
 void Add_Near_The_End(benchmark::State& run, const Bench_Files& files) {
     Quiet_Services services;
     stores::Bookmark_State state = Netscape_State(files);
-    state.Current_Section = "Folder " + std::to_string(Groups * Chain - 2);
+    state.Current_Section = "Folder " + std::to_string(Folders - 2);
     state.Bookmark_URL = "https://bench.example/added?a=1&b=2";
     state.Bookmark_Description = "Added by the benchmark";
     for (auto _ : run) {
         stores::Write_URL_to_Bookmark(services.context, state);
-        if (state.Write_Failed || services.dialogs.shown) {
+        if (state.Write_Failed || !services.dialogs.shown.empty()) {
             run.SkipWithError("the bookmark was not added");
             break;
         }
@@ -140,7 +86,7 @@ void List_Folders(benchmark::State& run, const Bench_Files& files) {
         stores::Read_Headers(services.context, state, folders);
         benchmark::DoNotOptimize(folders.data());
     }
-    if (folders.size() != Groups * Chain + 1) run.SkipWithError("not every folder was listed");
+    if (folders.size() != Folders + 1) run.SkipWithError("not every folder was listed");
     run.SetBytesProcessed(run.iterations() * Size_Of(files.bookmarks));
 }
 

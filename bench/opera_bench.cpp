@@ -83,7 +83,7 @@ void Add_To_Last_Folder(benchmark::State& run, const Bench_Files& files) {
     for (auto _ : run) {
         stores::Write_URL_to_Opera(services.context, state, "Benchmark page\r\n1\r\nhttp://bench.test/",
                                    state.Current_File, state.Current_Section);
-        if (state.Write_Failed || services.dialogs.shown) {
+        if (state.Write_Failed || !services.dialogs.shown.empty()) {
             run.SkipWithError("the bookmark was not added");
             break;
         }

@@ -6,8 +6,8 @@
 #include "capture/url_search.h"
 #include "capture/url_span.h"
 #include "capture/zivezadivevu.h"
+#include "core/encodings.h"
 #include "core/text.h"
-#include "core/utf16.h"
 
 namespace capture {
 namespace {
@@ -90,7 +90,7 @@ Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tabl
     // Text saved by an editor or piped from a file may open with a UTF-8 byte
     // order mark; it is no part of what was copied, and left in it would be
     // glued to the front of a URL or description.
-    if (text.substr(0, core::Utf8_Bom.size()) == core::Utf8_Bom) text.remove_prefix(core::Utf8_Bom.size());
+    text = core::Without_Utf8_Bom(text);
     Decoded_Text decoded;
     std::string t = Flattened(text);
 

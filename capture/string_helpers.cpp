@@ -1,6 +1,6 @@
 #include "capture/string_helpers.h"
 
-#include "core/text.h"
+#include "core/files.h"
 #include "core/text.h"
 
 namespace capture {
@@ -86,8 +86,7 @@ std::string PathNameExtract(std::string_view path) {
 }
 
 std::string FileName_Extract(std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos) path.erase(0, slash + 1);
+    path = core::File_Name_Of(path);
     return path;
 }
 

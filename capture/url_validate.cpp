@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "core/trap.h"
+#include "platform/help.h"
 #include "settings/setting_keys.h"
 
 namespace capture {
@@ -11,15 +12,6 @@ namespace {
 
 constexpr int FTP_Site_Flag = 1;
 constexpr int Separate_Description_Flag = 2;
-
-void Show_Refusal(platform::Dialogs& dialogs, std::string text, int help_context) {
-    dialogs.Show({std::move(text), platform::Buttons::Ok, platform::Icon::Exclamation, "", help_context});
-}
-
-bool Ask(platform::Dialogs& dialogs, std::string text, int help_context) {
-    return dialogs.Show({std::move(text), platform::Buttons::Yes_No, platform::Icon::Exclamation, "",
-                         help_context}) == platform::Answer::Yes;
-}
 
 // The text before the URL's first colon, in lower case; empty without a colon.
 std::string Scheme_Of(const std::string& url) {
@@ -58,27 +50,30 @@ bool URL_Validate(const Entry_Values& entry, bool name_description_split, Resour
     return core::Trap(reporter, "URL_Validate", [&] {
         if (entry.Format_Flags & FTP_Site_Flag) {
             if (core::Is_No_Value(entry.FTP_Profile_Name) || core::Is_No_Value(entry.FTP_Host_Name)) {
-                Show_Refusal(dialogs, " Profile Name and Host Name must be entered", 3280);
+                platform::Tell(dialogs, " Profile Name and Host Name must be entered", platform::Icon::Exclamation,
+                               platform::help::FTP_Site_Names_Missing);
                 return false;
             }
             return true;
         }
         if (core::Is_No_Value(entry.Bookmark_URL)) {
-            Show_Refusal(dialogs, "A URL must be entered", 3290);
+            platform::Tell(dialogs, "A URL must be entered", platform::Icon::Exclamation, platform::help::URL_Missing);
             return false;
         }
         if (name_description_split && (entry.Format_Flags & Separate_Description_Flag) &&
             core::Is_No_Value(entry.Bookmark_Name)) {
-            Show_Refusal(dialogs, "Bookmark Name must be entered", 3295);
+            platform::Tell(dialogs, "Bookmark Name must be entered", platform::Icon::Exclamation,
+                           platform::help::Bookmark_Name_Missing);
             return false;
         }
         const std::string scheme = Scheme_Of(entry.Bookmark_URL);
         if (URL_type_Validate(store, scheme)) return true;
-        if (!Ask(dialogs, entry.Bookmark_URL + "\n\n May not be a valid URL\nAdd it anyway?", 3300))
+        if (!platform::Ask(dialogs, entry.Bookmark_URL + "\n\n May not be a valid URL\nAdd it anyway?",
+                           platform::Icon::Exclamation, {}, platform::help::Unknown_URL_Type))
             return false;
-        if (Ask(dialogs,
-                "Add \n\n\"" + scheme + "\"\n\n to the list of WWW resources\n recognised by Markstow?",
-                3310))
+        if (platform::Ask(dialogs,
+                          "Add \n\n\"" + scheme + "\"\n\n to the list of WWW resources\n recognised by Markstow?",
+                          platform::Icon::Exclamation, {}, platform::help::Add_URL_Type))
             Add_Scheme(scheme, tables, store);
         return true;
     });

@@ -10,12 +10,13 @@
 #include "core/run_error.h"
 #include "core/version.h"
 #include "platform/posix/console_dialogs.h"
+#include "stores/formats.h"
 #include "cli/commands.h"
 
 namespace cli {
 namespace {
 
-const char* const Usage =
+const char* const Commands_Help =
     "Usage: markstow-cli COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
@@ -35,12 +36,34 @@ const char* const Usage =
     "  settings              print the settings store after first-run seeding\n"
     "  --help                print this help\n"
     "  --version             print the program's version\n"
-    "\n"
-    "FORMAT is one of: Netscape, Opera, CSV, Internet Explorer, Internet Explorer 16,\n"
-    "Mosaic, Compuserve, Websurfer, WS_FTP, FTP Explorer. FOLDER defaults to the first\n"
-    "folder the file lists. Questions are answered no unless --yes is given.\n"
+    "\n";
+
+const char* const Closing_Help =
+    "FOLDER defaults to the first folder the file lists. Questions are answered no\n"
+    "unless --yes is given.\n"
     "\n"
     "Exit status: 0 done, 1 refused, 2 bad input or usage, 3 internal error.\n";
+
+// The formats the stores know, a name never split across lines.
+std::string Formats_Help() {
+    constexpr std::size_t width = 80;
+    std::string text = "FORMAT is one of:";
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < stores::Format_Table.size(); ++i) {
+        const std::string item = std::string(stores::Format_Table[i].identifier) +
+                                 (i + 1 < stores::Format_Table.size() ? "," : ".");
+        if (text.size() - line_start + 1 + item.size() >= width) {
+            text += '\n';
+            line_start = text.size();
+        } else {
+            text += ' ';
+        }
+        text += item;
+    }
+    return text + '\n';
+}
+
+std::string Usage() { return Commands_Help + Formats_Help() + Closing_Help; }
 
 struct Command {
     Option_Names known;
@@ -70,11 +93,11 @@ const std::map<std::string, Command>& Commands() {
 
 int Run(const std::vector<std::string>& words, Console console, const platform::Environment& environment) {
     if (words.empty()) {
-        console.err << Usage;
+        console.err << Usage();
         return Exit_Bad_Input;
     }
     if (words.size() == 1 && words[0] == "--help") {
-        console.out << Usage;
+        console.out << Usage();
         return Exit_Done;
     }
     if (words.size() == 1 && words[0] == "--version") {
@@ -83,7 +106,7 @@ int Run(const std::vector<std::string>& words, Console console, const platform::
     }
     const auto command = Commands().find(words[0]);
     if (command == Commands().end()) {
-        console.err << "markstow-cli: unknown command " << words[0] << "\n\n" << Usage;
+        console.err << "markstow-cli: unknown command " << words[0] << "\n\n" << Usage();
         return Exit_Bad_Input;
     }
     Arguments args;
@@ -92,7 +115,7 @@ int Run(const std::vector<std::string>& words, Console console, const platform::
         known.switches.insert({"yes", "no"});
         args = Parse_Arguments(words, known);
     } catch (const std::invalid_argument& e) {
-        console.err << "markstow-cli " << words[0] << ": " << e.what() << "\n\n" << Usage;
+        console.err << "markstow-cli " << words[0] << ": " << e.what() << "\n\n" << Usage();
         return Exit_Bad_Input;
     }
     const auto policy = args.switches.count("yes") ? platform::Console_Dialogs::Policy::Answer_Yes

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/program.h"
 #include "cli/arguments.h"
 #include "cli/cli_commands.h"
-#include "cli/program.h"
 
 namespace cli {
+
+using app::Program;
 
 int Print_Settings(Program& program, const Arguments& args, Console& console);
 int Decode(Program& program, const Arguments& args, Console& console);

@@ -28,7 +28,7 @@ int Register(Program& program, const Arguments& args, Console& console) {
     const std::string path = args.positional.empty() ? std::string(stores::FTP_Explorer_Profiles) : args.positional[0];
     std::optional<std::string> folder;
     if (args.Has("folder")) folder = args.Value("folder");
-    switch (stores::Register_Bookmark_File(context, program.store, program.files, program.ftp_file, path, format,
+    switch (stores::Register_Bookmark_File(context, program.store, program.files, path, format,
                                            folder)) {
     case stores::Registration::Added: {
         // The new file becomes the current one, as choosing it in the window does.
@@ -37,6 +37,7 @@ int Register(Program& program, const Arguments& args, Console& console) {
         program.store.Set(settings::keys::Current_Bookmark_File, row.File);
         program.store.Set(settings::keys::Current_Bookmark_Section, row.Folder);
         program.store.Set(settings::keys::Current_Bookmark_Format, row.Format);
+        batch.Commit();
         return Exit_Done;
     }
     case stores::Registration::Declined:
@@ -53,14 +54,14 @@ int Unregister(Program& program, const Arguments& args, Console& console) {
     }
     program.Find_Bookmark_Files();
     // As registered: absolute, unless it is FTP Explorer's pseudo-path.
-    auto index = stores::Find_Registered_File(program.files, args.positional[0]);
-    if (!index) index = stores::Find_Registered_File(program.files, stores::Absolute_Bookmark_Path(args.positional[0], ""));
+    auto index = program.files.Find(args.positional[0]);
+    if (!index) index = program.files.Find(stores::Absolute_Bookmark_Path(args.positional[0], ""));
     if (!index) {
-        program.dialogs.Show({"Bookmark file " + args.positional[0] + " is not registered", platform::Buttons::Ok,
-                              platform::Icon::Exclamation, "", 0});
+        platform::Tell(program.dialogs, "Bookmark file " + args.positional[0] + " is not registered",
+                       platform::Icon::Exclamation);
         return Exit_Refused;
     }
-    stores::Remove_File(program.store, program.files, program.ftp_file, *index);
+    program.files.Remove(program.store, *index);
     return Exit_Done;
 }
 

@@ -2,13 +2,14 @@
 
 #include "app/save_flow.h"
 #include "cli/commands.h"
+#include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
+#include "platform/help.h"
 #include "stores/file_helpers.h"
 #include "stores/formats.h"
 #include "stores/registration.h"
 #include "stores/store_dispatch.h"
-#include "stores/store_procedures.h"
 #include "stores/ws_ftp.h"
 
 namespace cli {
@@ -25,9 +26,11 @@ std::string Default_Folder(Program& program, stores::Store_Context& context) {
     return std::string(row->top_entry);
 }
 
-// The file and format of a store command; false (after saying why) when the
-// command line does not name them.
-bool Choose_File(Program& program, const Arguments& args, Console& console, stores::Store_Context& context) {
+// The file and format of a store command, and its folder when it `needs_folder`
+// (the default folder costs a read of the whole file); false (after saying why)
+// when the command line does not name them.
+bool Choose_File(Program& program, const Arguments& args, Console& console, stores::Store_Context& context,
+                 bool needs_folder = true) {
     if (args.positional.size() != 1) {
         console.err << "markstow-cli " << args.command << ": give exactly one FILE\n";
         return false;
@@ -35,13 +38,9 @@ bool Choose_File(Program& program, const Arguments& args, Console& console, stor
     program.state.Current_Format = args.Value("format", std::string(stores::formats::Netscape));
     program.state.Current_File = stores::Absolute_Bookmark_Path(args.positional[0], program.state.Current_Format);
     if (!stores::Set_Format_Flags(context, program.state)) return false;
-    program.state.Current_Section = args.Has("folder") ? args.Value("folder") : Default_Folder(program, context);
+    if (needs_folder)
+        program.state.Current_Section = args.Has("folder") ? args.Value("folder") : Default_Folder(program, context);
     return true;
-}
-
-std::string File_Title(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -50,24 +49,25 @@ int New_File(Program& program, const Arguments& args, Console& console) {
     stores::Store_Context context = program.Store_Context();
     if (!Choose_File(program, args, console, context)) return Exit_Bad_Input;
     const std::string& path = program.state.Current_File;
-    if (!stores::Procedures_For(program.state.Current_Format)->Create_New) {
+    if (!stores::Find_Format(program.state.Current_Format)->procedures->Create_New) {
         // Saying "done" while creating nothing would mislead a script.
-        program.dialogs.Show({"Markstow cannot create a new " + program.state.Current_Format +
-                                  " bookmark file; register an existing one instead.",
-                              platform::Buttons::Ok, platform::Icon::Exclamation, "", 0});
+        platform::Tell(program.dialogs,
+                       "Markstow cannot create a new " + program.state.Current_Format +
+                           " bookmark file; register an existing one instead.",
+                       platform::Icon::Exclamation);
         return Exit_Bad_Input;
     }
-    const int result = stores::Create_New_Bookmark_File(context, path, args.Value("title", File_Title(path)),
+    const int result = stores::Create_New_Bookmark_File(context, path, args.Value("title", core::File_Name_Of(path)),
                                                         program.state.Current_Format);
     if (result == 0) return Exit_Done;
-    program.dialogs.Show({"Bookmark File cannot be created\n" + path, platform::Buttons::Ok,
-                          platform::Icon::Critical, "", 3570});
+    platform::Tell(program.dialogs, "Bookmark File cannot be created\n" + path, platform::Icon::Critical,
+                   platform::help::Bookmark_File_Not_Created);
     return Exit_Bad_Input;
 }
 
 int List_Folders(Program& program, const Arguments& args, Console& console) {
     stores::Store_Context context = program.Store_Context();
-    if (!Choose_File(program, args, console, context)) return Exit_Bad_Input;
+    if (!Choose_File(program, args, console, context, false)) return Exit_Bad_Input;
     stores::Folder_List folders;
     if (stores::Read_Headers(context, program.state, folders) != stores::Headers_Result::Listed)
         return Exit_Bad_Input;

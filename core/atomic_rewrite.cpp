@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -14,24 +13,9 @@
 #include <string_view>
 
 #include "core/run_error.h"
-#include "core/text.h"
 
 namespace core {
 namespace {
-
-std::string Folder_Of(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A link to the bookmark file stays a link: the file it names is replaced.
-std::string Resolve_Link(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
 
 constexpr std::size_t Unique_Length = 6;  // mkostemps' "XXXXXX"
 constexpr std::string_view Temporary_Extension = ".MKW";
@@ -94,20 +78,17 @@ void Sync_Folder(const std::string& folder) {
 }  // namespace
 
 std::string Temporary_Prefix_For(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    const std::string name = File_Name_Of(path);
     // The unique part and the extension must still fit in a file name.
     constexpr std::size_t Longest_Name = NAME_MAX - Unique_Length - 5;
-    return path.substr(0, name_at) + path.substr(name_at, Longest_Name) + ".";
+    return path.substr(0, path.size() - name.size()) + name.substr(0, Longest_Name) + ".";
 }
 
 // Under the lock no other save of the file is running, so every temporary file
 // of its name is left over.
 void Remove_Left_Overs(const std::string& target) {
-    const std::string prefix = Temporary_Prefix_For(target);
-    const auto slash = prefix.rfind('/');
     const std::string folder = Folder_Of(target);
-    const std::string name_prefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+    const std::string name_prefix = File_Name_Of(Temporary_Prefix_For(target));
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
@@ -189,35 +170,6 @@ bool Atomic_Rewrite::Commit_If_Unchanged() {
     return true;
 }
 
-std::optional<std::string> Read_File_If_Exists(const std::string& path) {
-    const int fd = Open_Regular_File(path);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw Error_From_Errno(errno, path);
-    }
-    struct stat st {};
-    std::string bytes;
-    // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
-    std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) bytes.resize(std::max(capacity, bytes.size() * 2));
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (got > 0) {
-            used += static_cast<std::size_t>(got);
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            throw Error_From_Errno(error, path);
-        }
-    }
-    ::close(fd);
-    bytes.resize(used);
-    return bytes;
-}
-
 void Write_File_Atomically(const std::string& path, std::string_view bytes) {
     Atomic_Rewrite rewrite(path);
     rewrite.Output().Write_Bytes(bytes);
@@ -236,20 +188,6 @@ void Rewrite_File(const std::string& path, const File_Edit& edit) {
             throw Run_Error::Numbered(Err_Path_File_Access,
                                       path + ": another program keeps changing the file; nothing was written");
     }
-}
-
-void Ensure_Directory(const std::string& path) {
-    if (path.empty()) return;
-    std::size_t at = 0;
-    while (at != std::string::npos) {
-        at = path.find('/', at + 1);
-        const std::string part = path.substr(0, at);
-        if (part.empty()) continue;
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) throw Error_From_Errno(errno, part);
-    }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throw Error_From_Errno(errno, path);
-    if (!S_ISDIR(st.st_mode)) throw Error_From_Errno(ENOTDIR, path);
 }
 
 }  // namespace core

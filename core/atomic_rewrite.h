@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/file_lock.h"
+#include "core/files.h"
 #include "core/filing.h"
 
 namespace core {
@@ -63,8 +64,6 @@ private:
     bool open_ = false;
 };
 
-// The whole file, or nothing when it does not exist; other failures throw.
-std::optional<std::string> Read_File_If_Exists(const std::string& path);
 void Write_File_Atomically(const std::string& path, std::string_view bytes);
 
 // A read-modify-write under the folder's lock: `edit` gets the file's bytes
@@ -73,8 +72,5 @@ void Write_File_Atomically(const std::string& path, std::string_view bytes);
 // edit is done again on what it wrote; a file that keeps changing is refused.
 using File_Edit = std::function<std::optional<std::string>(const std::optional<std::string>& bytes)>;
 void Rewrite_File(const std::string& path, const File_Edit& edit);
-
-// Creates the folder and its missing parents.
-void Ensure_Directory(const std::string& path);
 
 }  // namespace core

@@ -7,12 +7,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <map>
 #include <thread>
 #include <utility>
 
+#include "core/files.h"
 #include "core/run_error.h"
 
 namespace core {
@@ -32,18 +31,6 @@ std::map<std::pair<unsigned long long, unsigned long long>, Held>& Held_Folders(
     return held;
 }
 
-std::string Folder_To_Lock(const std::string& path) {
-    std::string target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved)) target = resolved;
-    }
-    const auto slash = target.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : target.substr(0, slash);
-}
-
 }  // namespace
 
 std::chrono::milliseconds Lock_Wait() { return std::chrono::milliseconds(lock_wait_ms.load()); }
@@ -51,7 +38,7 @@ std::chrono::milliseconds Lock_Wait() { return std::chrono::milliseconds(lock_wa
 void Set_Lock_Wait(std::chrono::milliseconds wait) { lock_wait_ms.store(wait.count()); }
 
 File_Lock::File_Lock(const std::string& path) {
-    const std::string folder = Folder_To_Lock(path);
+    const std::string folder = Folder_Of(Resolve_Link(path));
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw Error_From_Errno(errno, path);  // a missing folder on the way is reported for the file
     struct stat st {};

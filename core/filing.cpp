@@ -99,9 +99,9 @@ bool Filing::EndOfFile() {
     return !Fill();
 }
 
-// The first CR or LF in [p, end), or end: sixteen bytes at a time, since most
-// records are short and two memchr calls a record cost more than the scan.
-static const char* Find_Line_End(const char* p, const char* end) {
+// Sixteen bytes at a time, since most records are short and two memchr calls
+// a record cost more than the scan.
+const char* Find_Line_End(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -145,6 +145,25 @@ void Filing::ReadRecord(std::string& record_text) {
     }
     record_ending_ = {};
     record_length_ = record_text.size();
+}
+
+bool Filing::Read_Records(std::string_view& records) {
+    if (!Is_Open() || writing_) return false;
+    for (;;) {
+        const char* const begin = in_.data() + pos_;
+        const char* stop = in_.data() + end_;
+        while (stop > begin && stop[-1] != '\n' && stop[-1] != '\r') --stop;
+        if (stop == begin && drained_) stop = in_.data() + end_;  // the last record has no line break
+        if (stop > begin) {
+            records = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+            pos_ = static_cast<std::size_t>(stop - in_.data());
+            return true;
+        }
+        if (drained_) return false;
+        // One record fills the buffer: it grows until the record's end is in it.
+        if (pos_ == 0 && end_ == in_.size()) in_.resize(in_.size() * 2);
+        Fill();
+    }
 }
 
 std::int64_t Filing::LengthOfFile() const {

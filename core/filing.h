@@ -13,6 +13,9 @@ namespace core {
 // Failures throw core::Run_Error naming the file and the system's reason.
 // Records written reach the file at CloseFile (or Sync); an object destroyed
 // without CloseFile drops what it had not yet written.
+// The first CR or LF in [p, end), or end.
+const char* Find_Line_End(const char* p, const char* end);
+
 class Filing {
 public:
     Filing() = default;
@@ -34,6 +37,13 @@ public:
 
     bool EndOfFile();
     void ReadRecord(std::string& record_text);
+    // The next run of whole records, straight from the read buffer and valid
+    // until the next read: it starts where the last record read ended and ends
+    // just after a line break, or at the end of the file. A CR LF may be split
+    // between two runs. False at the end of the file. For a reader that looks
+    // at few of the records: none is copied, and RecordLength and the line
+    // endings are not kept.
+    bool Read_Records(std::string_view& records);
     std::size_t RecordLength() const { return record_length_; }
     std::int64_t LengthOfFile() const;
     // The line ending of the first record read that had one; empty before that.

@@ -1,8 +1,8 @@
 #include "core/ini_text.h"
 
+#include "core/encodings.h"
 #include "core/run_error.h"
 #include "core/text.h"
-#include "core/utf16.h"
 
 namespace core {
 namespace {
@@ -51,39 +51,16 @@ Ini_Text::Line Ini_Text::Classify(std::string text, std::string ending) {
 
 Ini_Text Ini_Text::Parse(std::string_view bytes, std::string_view new_line_ending) {
     Ini_Text ini;
-    std::string decoded;
-    std::string_view body = bytes;
-    if (bytes.substr(0, 2) == Utf16le_Bom) {
-        ini.utf16_ = true;
-        ini.bom_ = std::string(Utf16le_Bom);
-        const auto utf8 = Utf16le_To_Utf8(bytes.substr(2));
-        if (utf8 && Utf8_To_Utf16le(*utf8) == std::string(bytes.substr(2))) {
-            decoded = *utf8;
-        } else {
-            // Keep what can be read; never write back what we could not decode.
-            ini.unwritable_ = "the file is not valid UTF-16 text";
-            decoded = utf8.value_or(std::string());
-        }
-        body = decoded;
-    } else if (bytes.substr(0, 3) == Utf8_Bom) {
-        ini.bom_ = std::string(Utf8_Bom);
-        body = bytes.substr(3);
+    Decoded_Text_File file = Decode_Text_File(bytes);
+    ini.form_ = std::move(file.form);
+    if (file.cut_short) {
+        // Never write back what we could not decode.
+        ini.unwritable_ = "the file is not valid UTF-16 text";
+        file.text.clear();
     }
-
-    ini.line_ending_ = Line_Ending_Of(body, new_line_ending);
-    std::size_t at = 0;
-    while (at < body.size()) {
-        const auto stop = body.find_first_of("\r\n", at);
-        if (stop == std::string_view::npos) {
-            ini.lines_.push_back(Classify(std::string(body.substr(at)), ""));
-            break;
-        }
-        std::size_t next = stop + 1;
-        if (body[stop] == '\r' && next < body.size() && body[next] == '\n') ++next;
-        ini.lines_.push_back(
-            Classify(std::string(body.substr(at, stop - at)), std::string(body.substr(stop, next - stop))));
-        at = next;
-    }
+    ini.line_ending_ = Line_Ending_Of(file.text, new_line_ending);
+    for (const Text_Line& line : Split_Lines(file.text))
+        ini.lines_.push_back(Classify(std::string(line.content), std::string(line.ending)));
     return ini;
 }
 
@@ -93,11 +70,10 @@ std::string Ini_Text::Bytes() const {
         text += line.text;
         text += line.ending;
     }
-    if (!utf16_) return bom_ + text;
-    const auto encoded = Utf8_To_Utf16le(text);
+    auto bytes = Encode_Text_File(form_, text);
     // Never hand out a shortened file: the caller would write it over the old one.
-    if (!encoded) throw Run_Error::Numbered(Err_Invalid_File_Format, "the text cannot be written as UTF-16");
-    return bom_ + *encoded;
+    if (!bytes) throw Run_Error::Numbered(Err_Invalid_File_Format, "the text cannot be written as UTF-16");
+    return std::move(*bytes);
 }
 
 std::string Ini_Text::New_Ending() const { return line_ending_; }
@@ -134,7 +110,7 @@ bool Ini_Text::Set(std::string_view section, std::string_view key, std::string_v
     Refuse_If_Breaks_Lines("section name", section);
     Refuse_If_Breaks_Lines("key", key);
     Refuse_If_Breaks_Lines("value", value);
-    if (utf16_)
+    if (form_.utf16)
         for (const std::string_view text : {section, key, value})
             if (!Utf8_To_Utf16le(text))
                 throw Run_Error::Numbered(Err_Invalid_File_Format, "a UTF-16 INI file cannot hold text that is not UTF-8");

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/encodings.h"
+
 namespace core {
 
 // An INI file held as its own lines, read and edited under the Windows
@@ -56,8 +58,7 @@ private:
     std::string New_Ending() const;
 
     std::vector<Line> lines_;
-    std::string bom_;
-    bool utf16_ = false;
+    Text_File_Form form_;
     std::string line_ending_ = "\r\n";
     std::string unwritable_;
 };

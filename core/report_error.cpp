@@ -29,11 +29,8 @@ void Error_Reporter::Report_Error(const std::string& source, const std::string& 
                                   int number, const std::string& description,
                                   std::optional<int> line) {
     try {
-        platform::Message message;
-        message.text = Error_Report_Text(source, procedure, number, description, line);
-        message.buttons = platform::Buttons::Ok;
-        message.icon = platform::Icon::Critical;
-        dialogs_.Show(message);
+        platform::Tell(dialogs_, Error_Report_Text(source, procedure, number, description, line),
+                       platform::Icon::Critical);
     } catch (...) {
         // A failure while showing the report ends the program just the same.
     }

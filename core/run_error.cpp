@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/files.h"
+
 namespace core {
 
 Run_Error::Run_Error(int number, std::string description, std::string detail, std::string source)
@@ -51,10 +53,8 @@ namespace {
 
 // The system says "no such file" for a missing folder on the way as well.
 bool Folder_Missing(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return false;
-    struct stat st {};
-    return ::stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+    const std::string folder = Folder_Of(path);
+    return folder != "." && folder != "/" && !Is_Directory(folder);
 }
 
 }  // namespace

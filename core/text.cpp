@@ -144,4 +144,21 @@ std::string Line_Ending_Of(std::string_view bytes, std::string_view fallback) {
     return (at + 1 < bytes.size() && bytes[at + 1] == '\n') ? "\r\n" : "\r";
 }
 
+std::vector<Text_Line> Split_Lines(std::string_view text) {
+    std::vector<Text_Line> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t stop = text.find_first_of("\r\n", at);
+        if (stop == std::string_view::npos) {
+            lines.push_back({text.substr(at), {}});
+            break;
+        }
+        std::size_t next = stop + 1;
+        if (text[stop] == '\r' && next < text.size() && text[next] == '\n') ++next;
+        lines.push_back({text.substr(at, stop - at), text.substr(stop, next - stop)});
+        at = next;
+    }
+    return lines;
+}
+
 }  // namespace core

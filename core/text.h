@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ASCII text helpers: "ignoring case" in this program always means ASCII folding,
 // so bytes of UTF-8 sequences compare exactly.
@@ -33,5 +34,15 @@ bool Parse_Whole_Number(std::string_view text, long long& number);
 
 // The first line ending in the given bytes ("\r\n", "\r" or "\n"), or fallback.
 std::string Line_Ending_Of(std::string_view bytes, std::string_view fallback = "\r\n");
+
+// A line as it stands in the text: its content and its own line ending ("\r\n",
+// "\r", "\n", or empty on a last line without one).
+struct Text_Line {
+    std::string_view content;
+    std::string_view ending;
+};
+// The lines of a text, ending at CR LF, a lone CR or a lone LF; a text that
+// ends with a line ending has no empty line after it.
+std::vector<Text_Line> Split_Lines(std::string_view text);
 
 }  // namespace core

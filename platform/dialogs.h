@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -23,5 +24,15 @@ public:
     virtual ~Dialogs() = default;
     virtual Answer Show(const Message& message) = 0;
 };
+
+// An OK box with the program's title.
+inline void Tell(Dialogs& dialogs, std::string text, Icon icon, int help_context = 0) {
+    dialogs.Show({std::move(text), Buttons::Ok, icon, std::string(), help_context});
+}
+
+// A Yes/No question; true when the answer is Yes.
+inline bool Ask(Dialogs& dialogs, std::string text, Icon icon, std::string title = {}, int help_context = 0) {
+    return dialogs.Show({std::move(text), Buttons::Yes_No, icon, std::move(title), help_context}) == Answer::Yes;
+}
 
 }  // namespace platform

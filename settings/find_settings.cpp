@@ -10,10 +10,10 @@ constexpr long Largest_Colour = 0xFFFFFF;
 Options Find_Settings(Settings_Store& store) {
     Settings_Store::Batch batch(store);
     Options options;
-    for (std::size_t i = 0; i < Option_Keys.size(); ++i) {
-        const bool on = store.Get_Bool(*Option_Keys[i]);
-        options.*Option_Flags[i] = on;
-        if (on) store.Set_Bool(*Option_Keys[i], true);
+    for (const auto& option : Option_Table) {
+        const bool on = store.Get_Bool(option.key);
+        options.*option.flag = on;
+        if (on) store.Set_Bool(option.key, true);
     }
     options.Watch_Delay = static_cast<int>(store.Get_Number(keys::Watch_Delay));
     options.Watch_Max_Length = static_cast<int>(store.Get_Number(keys::Watch_Max_Length));
@@ -31,6 +31,7 @@ Options Find_Settings(Settings_Store& store) {
     d.Multi_Text_Font_Name = store.Get(keys::Multi_Text_Font_Name);
     d.Multi_Text_Font_Size = static_cast<int>(store.Get_Number(keys::Multi_Text_Font_Size));
     d.ZivezadIvevu_Colour = static_cast<long>(store.Get_Number(keys::ZivezadIvevu_Colour, 0, Largest_Colour));
+    batch.Commit();
     return options;
 }
 

@@ -3,6 +3,19 @@
 
 namespace settings {
 
+void Write_File_Row(Settings_Store& store, std::size_t n, const Registered_File& row, Row_Order order) {
+    const std::string index = std::to_string(n);
+    const auto put = [&](std::string_view prefix, const std::string& value) {
+        store.Set(sections::Bookmark_List, std::string(prefix) + index, value);
+    };
+    Settings_Store::Batch batch(store);
+    if (order == Row_Order::Folder_First) put(keys::Section_Prefix, row.Folder);
+    put(keys::File_Prefix, row.File);
+    if (order == Row_Order::File_First) put(keys::Section_Prefix, row.Folder);
+    put(keys::Format_Prefix, row.Format);
+    batch.Commit();
+}
+
 void Save_All_Files(Settings_Store& store, const std::vector<Registered_File>& rows) {
     Settings_Store::Batch batch(store);
     for (const auto& [key, value] : store.Section(sections::Bookmark_List)) {
@@ -11,12 +24,8 @@ void Save_All_Files(Settings_Store& store, const std::vector<Registered_File>& r
             core::Equal_Ignoring_Case(head, "Form"))
             store.Delete_Key(sections::Bookmark_List, key);
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string n = std::to_string(i);
-        store.Set(sections::Bookmark_List, std::string(keys::Section_Prefix) + n, rows[i].Folder);
-        store.Set(sections::Bookmark_List, std::string(keys::File_Prefix) + n, rows[i].File);
-        store.Set(sections::Bookmark_List, std::string(keys::Format_Prefix) + n, rows[i].Format);
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i) Write_File_Row(store, i, rows[i], Row_Order::Folder_First);
+    batch.Commit();
 }
 
 std::vector<Registered_File> Stored_Files(const Settings_Store& store) {

@@ -22,6 +22,7 @@ void Set_Up_Ini(Settings_Store& store, const std::string& version_text) {
             store.Set(sections::Resource_Prefix, prefix, scheme);
     if (Probe_Absent(store, keys::Use_ZivezadIvevu.section, keys::Use_ZivezadIvevu.key))
         store.Set(keys::Use_ZivezadIvevu, "True");
+    batch.Commit();
 }
 
 }  // namespace settings

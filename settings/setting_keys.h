@@ -23,7 +23,7 @@ inline constexpr std::string_view Popup_Control = "Popup Control";
 
 // Every key of the store with its default: the one place a key is spelled.
 namespace keys {
-// General: the fourteen options, in check box order.
+// General: the fourteen options (their check box order is settings::Option_Table's).
 inline constexpr Setting_Key Duplicate_URL_Check{sections::General, "Duplicate URL Check", "False"};
 inline constexpr Setting_Key Reparse_After_Restore{sections::General, "Reparse after Restore", "False"};
 inline constexpr Setting_Key Minimise_After_Save{sections::General, "Minimise after Save", "False"};
@@ -70,17 +70,6 @@ inline constexpr std::string_view File_Prefix = "File ";
 inline constexpr std::string_view Section_Prefix = "Section ";
 inline constexpr std::string_view Format_Prefix = "Format ";
 }  // namespace keys
-
-// The option check boxes, by index.
-inline constexpr std::array<const Setting_Key*, 14> Option_Keys{
-    &keys::Duplicate_URL_Check,     &keys::Reparse_After_Restore,
-    &keys::Minimise_After_Save,     &keys::New_Bookmarks_First,
-    &keys::Use_ZivezadIvevu,        &keys::Exit_After_Save,
-    &keys::Minimise_To_Menu_Bar,    &keys::Load_To_Menu_Bar,
-    &keys::Netscape_Name_Description_Split, &keys::Auto_Select_FTP_File,
-    &keys::Minimise_To_System_Tray, &keys::Make_FTP_Site_Default,
-    &keys::Use_Holding_For_Netscape, &keys::Watch_For_New_Bookmarks,
-};
 
 // First-run seeds, in the order they are written.
 inline constexpr std::array<std::string_view, 13> Seed_Resource_Types{

@@ -1,8 +1,7 @@
 #include "settings/settings_store.h"
 
-#include <exception>
-
 #include "core/atomic_rewrite.h"
+#include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
 
@@ -36,6 +35,7 @@ long long Settings_Store::Get_Number(const Setting_Key& key, long long minimum, 
 void Settings_Store::Set(std::string_view section, std::string_view key, std::string_view value) {
     Batch batch(*this);
     Change(text_.Set(section, key, value));
+    batch.Commit();
 }
 
 void Settings_Store::Set(const Setting_Key& key, std::string_view value) { Set(key.section, key.key, value); }
@@ -45,11 +45,13 @@ void Settings_Store::Set_Bool(const Setting_Key& key, bool on) { Set(key, on ? "
 void Settings_Store::Delete_Key(std::string_view section, std::string_view key) {
     Batch batch(*this);
     Change(text_.Remove_Key(section, key));
+    batch.Commit();
 }
 
 void Settings_Store::Delete_Section(std::string_view section) {
     Batch batch(*this);
     Change(text_.Remove_Section(section));
+    batch.Commit();
 }
 
 core::Ini_Text::Entries Settings_Store::Section(std::string_view section) const { return text_.Section(section); }
@@ -61,8 +63,7 @@ void Settings_Store::Change(bool changed) {
 }
 
 void Settings_Store::Begin() {
-    const auto slash = path_.rfind('/');
-    if (slash != std::string::npos && slash > 0) core::Ensure_Directory(path_.substr(0, slash));
+    core::Ensure_Folder_Of(path_);
     lock_.emplace(path_);
     try {
         Reload();
@@ -84,21 +85,35 @@ Settings_Store::Batch::Batch(Settings_Store& store) : store_(store) {
     ++store_.batch_depth_;
 }
 
-Settings_Store::Batch::~Batch() noexcept(false) {
-    if (--store_.batch_depth_ > 0) return;
-    struct Unlock {
-        Settings_Store& store;
-        ~Unlock() { store.lock_.reset(); }
-    } unlock{store_};
-    if (!store_.dirty_) return;
-    if (std::uncaught_exceptions() == 0) {
-        store_.Save();
+Settings_Store::Batch::~Batch() {
+    if (ended_) return;
+    if (store_.batch_depth_ == 1 && store_.dirty_) {
+        store_.dirty_ = false;
+        try {
+            store_.Reload();  // what was not committed is not kept
+        } catch (...) {
+            // The file could not be read again: the store keeps what it had.
+        }
+    }
+    End();
+}
+
+void Settings_Store::Batch::Commit() {
+    if (ended_) return;
+    if (store_.batch_depth_ > 1 || !store_.dirty_) {
+        End();
         return;
     }
-    try {
-        store_.Save();  // keep what was changed before the failure
-    } catch (...) {
-    }
+    struct Finish {
+        Batch& batch;
+        ~Finish() { batch.End(); }
+    } finish{*this};
+    store_.Save();
+}
+
+void Settings_Store::Batch::End() noexcept {
+    ended_ = true;
+    if (--store_.batch_depth_ == 0) store_.lock_.reset();
 }
 
 }  // namespace settings

@@ -50,18 +50,25 @@ public:
     core::Ini_Text::Entries Section(std::string_view section) const;
     std::vector<std::string> Section_Names() const;
 
-    // Holds writes back until the outermost batch ends, then writes once. The
-    // outermost batch takes the lock and reads the file anew, so what is read
-    // inside it is what is on disk and stays so until it ends.
+    // Holds writes back until the outermost batch commits, then writes once.
+    // The outermost batch takes the lock and reads the file anew, so what is
+    // read inside it is what is on disk and stays so until it ends. A batch
+    // that ends without Commit (an exception on the way) drops its changes.
     class Batch {
     public:
         explicit Batch(Settings_Store& store);
-        ~Batch() noexcept(false);
+        ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
+        // Writes the changes when this is the outermost batch; throws when the
+        // file cannot be written, keeping the changes in the store.
+        void Commit();
 
     private:
+        void End() noexcept;
+
         Settings_Store& store_;
+        bool ended_ = false;
     };
 
 private:

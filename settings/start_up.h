@@ -22,6 +22,11 @@ struct Registered_File {
     std::string Format;
 };
 
+// Writes row n's "File n", "Section n" and "Format n" keys. Registering a file
+// writes its file first; rewriting the whole list writes each folder first.
+enum class Row_Order { File_First, Folder_First };
+void Write_File_Row(Settings_Store& store, std::size_t n, const Registered_File& row, Row_Order order);
+
 // Rewrites the file list of "Bookmark List" from the rows, keeping the current
 // file, folder, format and download directory.
 void Save_All_Files(Settings_Store& store, const std::vector<Registered_File>& rows);

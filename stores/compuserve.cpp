@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "stores/formats.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
 #include "stores/record_rewrite.h"
@@ -164,8 +165,23 @@ int Create_New_Compuserve_File(Store_Context&, const std::string& path, const st
     return Write_New_File_Lines(path, {"Hotlist"});
 }
 
-const Store_Procedures Compuserve_Procedures{
-    Always_Listed<Read_Compuserve_Headers>, Write_URL_to_Compuserve, Duplicate_Compuserve_URL, Create_New_Compuserve_File,
-    Add_Compuserve_Header};
+namespace {
+
+// A hotlist without lists still offers its top level.
+bool List_Compuserve_Folders(Store_Context& context, const Bookmark_State& state, Folder_List& folders) {
+    const std::size_t before = folders.size();
+    Read_Compuserve_Headers(context, state, folders);
+    if (folders.size() == before) folders.push_back({std::string(Top_Level_Of_Listing), 0});
+    return true;
+}
+
+std::string Compuserve_Entry(const Store_Context&, const Bookmark_State& state) {
+    return "Item\r\n" + state.Bookmark_Description + "\r\n" + state.Bookmark_URL;
+}
+
+}  // namespace
+
+const Store_Procedures Compuserve_Procedures{List_Compuserve_Folders, Write_URL_to_Compuserve, Duplicate_Compuserve_URL,
+                                             Create_New_Compuserve_File, Add_Compuserve_Header, Compuserve_Entry};
 
 }  // namespace stores

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "core/atomic_rewrite.h"
+#include "core/encodings.h"
 #include "core/run_error.h"
 #include "core/text.h"
-#include "core/utf16.h"
 #include "stores/csv_records.h"
+#include "stores/formats.h"
 #include "stores/new_file_template.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
@@ -39,8 +40,7 @@ struct Columns {
 
 bool Names_Column(std::string_view cell, std::string_view name) {
     // A list saved by a spreadsheet may start with a byte order mark.
-    if (cell.substr(0, core::Utf8_Bom.size()) == core::Utf8_Bom) cell.remove_prefix(core::Utf8_Bom.size());
-    return core::Equal_Ignoring_Case(core::Trim_White(cell), name);
+    return core::Equal_Ignoring_Case(core::Trim_White(core::Without_Utf8_Bom(cell)), name);
 }
 
 // The columns of a first row that is a header row: one naming any of our
@@ -157,6 +157,17 @@ int Create_New_CSV_File(Store_Context&, const std::string& path, const std::stri
     return Write_New_File_Lines(path, {"\"URL\",\"Name\",\"Description\""});
 }
 
-const Store_Procedures CSV_Procedures{nullptr, Write_URL_to_CSV, Duplicate_CSV_URL, Create_New_CSV_File, nullptr};
+namespace {
+
+std::string CSV_Entry(const Store_Context&, const Bookmark_State& state) {
+    if (state.Format_Flags & Flag_Separate_Name)
+        return CSV_Row(state.Bookmark_URL, state.Bookmark_Name, state.Bookmark_Description);
+    return CSV_Row(state.Bookmark_URL, state.Bookmark_Description, " ");
+}
+
+}  // namespace
+
+const Store_Procedures CSV_Procedures{nullptr, Write_URL_to_CSV, Duplicate_CSV_URL, Create_New_CSV_File, nullptr,
+                                      CSV_Entry};
 
 }  // namespace stores

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
+#include "platform/help.h"
 #include "settings/setting_keys.h"
 #include "stores/file_helpers.h"
 #include "stores/formats.h"
@@ -15,8 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace keys = settings::keys;
 constexpr auto Bookmark_List = settings::sections::Bookmark_List;
-
-constexpr int Help_File_Missing = 3670;
 
 // A stored format: blank means Netscape, and the older "Cserve" is Compuserve.
 std::string Stored_Format(const std::string& text) {
@@ -37,8 +37,9 @@ bool Has_Key(const settings::Settings_Store& store, const std::string& key) {
 void Find_Netscape_Files_16(Store_Context& context, const std::optional<std::string>& windows_dir,
                             std::string& path, std::string& folder) {
     if (!windows_dir) return;
-    const std::string win_ini = Find_File_Ignoring_Case(*windows_dir, "WIN.INI");
-    if (win_ini.empty()) return;
+    const auto win_ini_name = core::Find_File_Ignoring_Case(*windows_dir, "WIN.INI");
+    if (!win_ini_name) return;
+    const std::string win_ini = (fs::path(*windows_dir) / *win_ini_name).string();
     try {
         const std::string netscape_ini = context.Ini_Files.Read_String(win_ini, "Netscape", "ini", "");
         if (netscape_ini.empty()) return;
@@ -57,18 +58,8 @@ void Keep_If_Accessible(std::string& path) {
 
 }  // namespace
 
-std::string Find_File_Ignoring_Case(const std::string& folder, const std::string& name) {
-    std::error_code error;
-    const fs::path exact = fs::path(folder) / name;
-    if (fs::exists(exact, error)) return exact.string();
-    fs::directory_iterator entries(folder, error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error))
-        if (core::Equal_Ignoring_Case(entries->path().filename().string(), name)) return entries->path().string();
-    return {};
-}
-
 bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store, const Discovery_Sources& sources,
-                         std::vector<settings::Registered_File>& files, Bookmark_State& state) {
+                         Registered_Files& files, Bookmark_State& state) {
     Discovered_Locations& found = context.Discovered;
     found = Discovered_Locations{};
     state.Current_File.clear();
@@ -88,7 +79,7 @@ bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store
     std::vector<std::string> missing;
     {
         settings::Settings_Store::Batch batch(store);
-        files.clear();
+        std::vector<Registered_Files::Row> rows;
         for (auto& row : settings::Stored_Files(store)) {
             if (Check_File_Access(row.File) != 0) {
                 missing.push_back(row.File);
@@ -96,17 +87,17 @@ bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store
             }
             if (row.Folder.empty()) row.Folder = std::string(Top_Level_Of_Listing);
             row.Format = Stored_Format(row.Format);
-            files.push_back(std::move(row));
+            rows.push_back(std::move(row));
         }
 
         if (!Has_Key(store, std::string(keys::File_Prefix) + "0")) {
             if (!core::Is_No_Value(found.Netscape_File))
-                files.push_back({found.Netscape_File, found.Netscape_Folder, std::string(formats::Netscape)});
+                rows.push_back({found.Netscape_File, found.Netscape_Folder, std::string(formats::Netscape)});
             if (!core::Is_No_Value(found.Favorites_Folder))
-                files.push_back({found.Favorites_Folder, std::string(In_Favorites_Folder),
+                rows.push_back({found.Favorites_Folder, std::string(In_Favorites_Folder),
                                  std::string(formats::Internet_Explorer)});
             if (!core::Is_No_Value(found.IE16_Hotlist))
-                files.push_back({found.IE16_Hotlist, std::string(In_Favorites_Folder),
+                rows.push_back({found.IE16_Hotlist, std::string(In_Favorites_Folder),
                                  std::string(formats::Internet_Explorer_16)});
         }
 
@@ -121,11 +112,13 @@ bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store
             state.Current_Format = Stored_Format(store.Get(keys::Current_Bookmark_Format));
         }
 
-        settings::Save_All_Files(store, files);
+        files.Load(std::move(rows));
+        settings::Save_All_Files(store, files.Rows());
+        batch.Commit();
     }
     for (const auto& file : missing)
-        context.Dialogs.Show({"Bookmark file \n" + file + "\ncannot be found", platform::Buttons::Ok,
-                              platform::Icon::Exclamation, "", Help_File_Missing});
+        platform::Tell(context.Dialogs, "Bookmark file \n" + file + "\ncannot be found", platform::Icon::Exclamation,
+                       platform::help::Registered_File_Missing);
     // Bookmarks held while Netscape ran wait for the retry timer.
     const bool waiting = Check_File_Access(context.Holding_File) == 0;
     if (waiting) state.Holding_Timer_Enabled = true;

@@ -8,6 +8,7 @@
 #include "settings/settings_store.h"
 #include "settings/start_up.h"
 #include "stores/bookmark_state.h"
+#include "stores/registered_files.h"
 #include "stores/store_context.h"
 
 namespace stores {
@@ -31,10 +32,6 @@ struct Discovery_Sources {
 // file set Holding_Timer_Enabled (and the result), so the caller arms the
 // retry timer.
 bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store, const Discovery_Sources& sources,
-                         std::vector<settings::Registered_File>& files, Bookmark_State& state);
-
-// The path of `name` in `folder`, matched ignoring case when the exact name is
-// absent (Windows names files without regard to case); empty when there is none.
-std::string Find_File_Ignoring_Case(const std::string& folder, const std::string& name);
+                         Registered_Files& files, Bookmark_State& state);
 
 }  // namespace stores

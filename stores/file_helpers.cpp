@@ -28,20 +28,22 @@ void Trim_Nulls(std::string& text) {
 
 }  // namespace stores
 
+#include "platform/help.h"
 #include "stores/store_context.h"
 
 namespace stores {
 
 void Show_File_Failure(Store_Context& context, const core::Run_Error& error) {
-    platform::Message message{error.Full_Text(), platform::Buttons::Ok, platform::Icon::Critical, "", 0};
+    std::string text = error.Full_Text();
+    int help_context = 0;
     if (error.Number() == core::Err_File_Not_Found) {
-        message.text = "Bookmark File cannot be opened\n" + error.Detail();
-        message.help_context = 3250;
+        text = "Bookmark File cannot be opened\n" + error.Detail();
+        help_context = platform::help::Bookmark_File_Not_Opened;
     } else if (error.Number() == core::Err_Path_Not_Found) {
-        message.text = "Bookmark File cannot be found\n" + error.Detail();
-        message.help_context = 3260;
+        text = "Bookmark File cannot be found\n" + error.Detail();
+        help_context = platform::help::Bookmark_File_Not_Found;
     }
-    context.Dialogs.Show(message);
+    platform::Tell(context.Dialogs, text, platform::Icon::Critical, help_context);
 }
 
 }  // namespace stores

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "stores/store_procedures.h"
+
 namespace stores {
 
 // Format identifiers, compared exactly.
@@ -31,31 +33,97 @@ enum Format_Flag : unsigned {
     Flag_Duplicate_Check = 64,
 };
 
+inline constexpr std::string_view Top_Level_Of_Listing = "Top Level of Listing";
+inline constexpr std::string_view In_Favorites_Folder = "In Favorites Folder";
+inline constexpr std::string_view FTP_Explorer_Profiles = "FTP Explorer Profiles";
+
+// Where the folder list's first entry, the top entry, comes from.
+enum class Top_Entry_Place {
+    Before_Folders,  // listed first, at the level of the file's folders
+    Above_Folders,   // listed first, one level up: the folders are inside it
+    From_The_File,   // the store's reader lists it among the folders
+};
+
+// How the File tab asks for a file of the format. An empty title means it
+// asks for none (the format names its own place).
+struct File_Dialog {
+    std::string_view filter;
+    std::string_view title;
+    std::string_view default_extension;
+    bool must_exist;  // the format cannot start a new file
+    std::string_view proposed_name;
+};
+
 struct Format_Row {
     std::string_view identifier;
     std::string_view label;  // as the format choice shows it
     unsigned flags;
     std::string_view top_entry;  // the pseudo-folder listed first
+    Top_Entry_Place top_entry_place;
+    // The folder a new registration stores; older versions stored other texts
+    // than the top entry, and stored lists keep them.
+    std::string_view default_folder;
+    File_Dialog dialog;
+    const Store_Procedures* procedures;
 };
 
-inline constexpr std::array<Format_Row, 10> Format_Table{{
-    {formats::Netscape, "Netscape", 94, "Top Level of Listing"},
-    {formats::WS_FTP, "WS_FTP", 101, "At end of file"},
-    {formats::Internet_Explorer, "Internet Explorer 32 bit", 72, "In Favorites Folder"},
-    {formats::Internet_Explorer_16, "Internet Explorer 16 bit", 4, "In Favorites Folder"},
-    {formats::Mosaic, "NCSA Mosaic", 76, "Top Level of Listing"},
-    {formats::Compuserve, "Compuserve Mosaic", 76, "Top Level of Listing"},
-    {formats::Websurfer, "Websurfer", 76, "Top Level of Listing"},
-    {formats::FTP_Explorer, "FTP Explorer", 65, "At End of Profile List"},
-    {formats::CSV, "CSV", 70, "End of listing"},
-    {formats::Opera, "Opera", 76, "Top Level of Listing"},
-}};
+inline constexpr std::string_view Hotlist_Filter = "All files (*.*)|*.*|Hotlist files (*.hot)|*.hot";
+
+// Every format, in the order the File tab offers them. Adding a format is a row
+// here and its store's source file, whose procedures store_procedures.h names.
+inline constexpr std::array Format_Table{
+    Format_Row{formats::Netscape, "Netscape",
+               Flag_Separate_Name | Flag_Single_File | Flag_Add_Folder | Flag_Add_Separator | Flag_Duplicate_Check,
+               Top_Level_Of_Listing, Top_Entry_Place::Before_Folders, "Top Level of Listing",
+               {"All files (*.*)|*.*|Bookmark files (*.htm,*.html)|*.htm;*.html",
+                "Markstow - Select Netscape Format bookmark file", ".htm", false, ""},
+               &Netscape_Procedures},
+    Format_Row{formats::WS_FTP, "WS_FTP", Flag_FTP_Site | Flag_Single_File | Flag_WS_FTP_Fields | Flag_Duplicate_Check,
+               "At end of file", Top_Entry_Place::Before_Folders, "At end of file",
+               {"All files (*.*)|*.*|WS_FTP files (*.ini)|*.ini", "Markstow - Select WS_FTP Initialisation file",
+                ".ini", true, ""},
+               &WS_FTP_Procedures},
+    Format_Row{formats::Internet_Explorer, "Internet Explorer 32 bit", Flag_Add_Folder | Flag_Duplicate_Check,
+               In_Favorites_Folder, Top_Entry_Place::Above_Folders, "In Favorites Folder",
+               {"", "", "", false, ""},
+               &IE_Favorites_Procedures},
+    Format_Row{formats::Internet_Explorer_16, "Internet Explorer 16 bit", Flag_Single_File,
+               In_Favorites_Folder, Top_Entry_Place::Before_Folders, "In Favorites Folder",
+               {"All files (*.*)|*.*|Favorite files (*.htm)|*.htm",
+                "Markstow - Select Internet Explorer Favourite file", ".htm", true, "favorite.htm"},
+               &IE16_Procedures},
+    Format_Row{formats::Mosaic, "NCSA Mosaic", Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
+               Top_Level_Of_Listing, Top_Entry_Place::From_The_File, "TOPLEVEL",
+               {Hotlist_Filter, "Markstow - Select NCSA Mosaic Hotlist file", ".hot", false, ""},
+               &Mosaic_Procedures},
+    Format_Row{formats::Compuserve, "Compuserve Mosaic", Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
+               Top_Level_Of_Listing, Top_Entry_Place::From_The_File, " ",
+               {Hotlist_Filter, "Markstow - Select Compuserve Mosaic Hotlist file", ".hot", false, ""},
+               &Compuserve_Procedures},
+    Format_Row{formats::Websurfer, "Websurfer", Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
+               Top_Level_Of_Listing, Top_Entry_Place::From_The_File, "Top Level",
+               {Hotlist_Filter, "Markstow - Select Websurfer file", ".hot", false, ""},
+               &Websurfer_Procedures},
+    Format_Row{formats::FTP_Explorer, "FTP Explorer", Flag_FTP_Site | Flag_Duplicate_Check,
+               "At End of Profile List", Top_Entry_Place::Before_Folders, "At end of profile list",
+               {"", "", "", false, ""},
+               &FTP_Explorer_Procedures},
+    Format_Row{formats::CSV, "CSV", Flag_Separate_Name | Flag_Single_File | Flag_Duplicate_Check,
+               "End of listing", Top_Entry_Place::Before_Folders, "End of file",
+               {"All files (*.*)|*.*|CSV files (*.csv)|*.csv", "Markstow - Select CSV file", ".csv", false, ""},
+               &CSV_Procedures},
+    Format_Row{formats::Opera, "Opera", Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
+               Top_Level_Of_Listing, Top_Entry_Place::From_The_File, " ",
+               {"All files (*.*)|*.*|Opera Hotlist (*.adr)|*.adr", "Markstow - Select Opera Hotlist", ".adr",
+                false, ""},
+               &Opera_Procedures},
+};
 
 // The row of a known format identifier, or nullptr.
-const Format_Row* Find_Format(std::string_view identifier);
-
-inline constexpr std::string_view Top_Level_Of_Listing = "Top Level of Listing";
-inline constexpr std::string_view In_Favorites_Folder = "In Favorites Folder";
-inline constexpr std::string_view FTP_Explorer_Profiles = "FTP Explorer Profiles";
+constexpr const Format_Row* Find_Format(std::string_view identifier) {
+    for (const auto& row : Format_Table)
+        if (row.identifier == identifier) return &row;
+    return nullptr;
+}
 
 }  // namespace stores

@@ -4,6 +4,7 @@
 
 #include "core/run_error.h"
 #include "core/text.h"
+#include "platform/help.h"
 #include "settings/registry_access.h"
 #include "stores/store_procedures.h"
 
@@ -11,7 +12,6 @@ namespace stores {
 namespace {
 
 constexpr auto User = platform::Registry_Root::Current_User;
-constexpr int Help_Duplicate = 3380;
 
 const char* const Profiles_Key = "Software\\FTP Explorer\\Profiles\\";
 const char* const Settings_Key = "Software\\FTP Explorer\\FTP Explorer\\Settings";
@@ -34,9 +34,8 @@ bool Duplicate_FTP_Explorer(Store_Context& context, Bookmark_State& state) {
     const std::string path = settings::Get_Registry_String(context.Registry, User, key, "InitialPath", std::string());
     if (!path.empty()) text += "Remote Dir    : " + core::Trim_Blanks(path) + "\r\n";
     text += "\r\nalready exists. Overwrite the WS_FTP site?";
-    const auto answer = context.Dialogs.Show(
-        {text, platform::Buttons::Yes_No, platform::Icon::Exclamation, "Duplicate URL Check", Help_Duplicate});
-    return answer != platform::Answer::Yes;
+    return !platform::Ask(context.Dialogs, text, platform::Icon::Exclamation, "Duplicate URL Check",
+                          platform::help::Duplicate_URL);
 }
 
 void Write_URL_to_FTP_Explorer(Store_Context& context, Bookmark_State& state) {
@@ -55,8 +54,9 @@ void Write_URL_to_FTP_Explorer(Store_Context& context, Bookmark_State& state) {
             settings::Set_Registry_String(context.Registry, User, std::string(Settings_Key) + "\\", "LastProfile", name);
         changes.Commit();
     } catch (const core::Run_Error& e) {
-        context.Dialogs.Show({"The FTP Explorer profile " + name + " cannot be saved.\r\n\r\n" + e.Full_Text(),
-                              platform::Buttons::Ok, platform::Icon::Exclamation, "", 0});
+        platform::Tell(context.Dialogs,
+                       "The FTP Explorer profile " + name + " cannot be saved.\r\n\r\n" + e.Full_Text(),
+                       platform::Icon::Exclamation);
         state.Write_Failed = true;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,13 @@ struct Line_Tags {
     bool DL_Close = false;  // "</DL>"
 };
 Line_Tags Scan_Line_Tags(std::string_view line);
+
+// The next line of `text` after `from` that may hold one of those tags (a "<"
+// followed by "h3", "dl" or "/d", ignoring case), without its line break; `from`
+// moves to the end of that line. Nothing when no such line is left. `text`
+// starts at the start of a line; a line ends at CR or LF. Most lines of a
+// bookmark file hold none of the tags, and this passes over them sixteen bytes
+// at a time.
+std::optional<std::string_view> Next_Tagged_Line(std::string_view text, std::size_t& from);
 
 }  // namespace stores

@@ -9,8 +9,10 @@
 
 #include "core/atomic_rewrite.h"
 #include "core/file_lock.h"
+#include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
+#include "platform/help.h"
 #include "settings/registry_access.h"
 #include "stores/date_text.h"
 #include "stores/file_helpers.h"
@@ -23,19 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Help_Shortcut = 3000;
-constexpr int Help_Folder_Description = 3100;
-constexpr int Help_Duplicate = 3380;
-
 const char* const Favorites_Key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const char* const Amend = "Please amend the description before saving.";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-bool Is_Directory(const std::string& path) {
-    std::error_code ignored;
-    return fs::is_directory(path, ignored);
-}
 
 std::string With_Final_Slash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
@@ -64,10 +57,6 @@ std::string Shortcut_Path(const Bookmark_State& state) {
     return Shortcut_Folder(state) + state.Bookmark_Description + ".url";
 }
 
-void Tell(Store_Context& context, const std::string& text, int help_context) {
-    Show_Message(context, text, platform::Icon::Exclamation, help_context);
-}
-
 // Like the system's number formatting: a blank stands where a minus sign would.
 std::string Number_Text(long number) { return (number >= 0 ? " " : "") + std::to_string(number); }
 
@@ -78,11 +67,11 @@ bool Exists(const std::string& path) {
 
 // True when the user lets the new shortcut replace the one of the same name.
 bool User_Lets_Replace(Store_Context& context, const Bookmark_State& state) {
-    const auto answer = context.Dialogs.Show(
-        {"A shortcut named\r\n\r\n" + Quoted(state.Bookmark_Description + ".url") + "\r\n\r\nalready exists in\r\n\r\n" +
-             Quoted(Shortcut_Folder(state)) + "\r\n\r\nReplace it?",
-         platform::Buttons::Yes_No, platform::Icon::Exclamation, "", Help_Shortcut});
-    return answer == platform::Answer::Yes;
+    return platform::Ask(context.Dialogs,
+                         "A shortcut named\r\n\r\n" + Quoted(state.Bookmark_Description + ".url") +
+                             "\r\n\r\nalready exists in\r\n\r\n" + Quoted(Shortcut_Folder(state)) +
+                             "\r\n\r\nReplace it?",
+                         platform::Icon::Exclamation, {}, platform::help::Internet_Shortcut);
 }
 
 // Writes the shortcut file; one that is there already is replaced only when
@@ -106,14 +95,15 @@ std::string Find_Internet_Explorer_File(Store_Context& context) {
     Trim_Nulls(folder);
     if (folder.empty()) return {};
     folder = With_Final_Slash(folder);
-    return Is_Directory(folder) ? folder : std::string();
+    return core::Is_Directory(folder) ? folder : std::string();
 }
 
 bool Read_Internet_Explorer_Headers(Store_Context& context, const Bookmark_State& state, Folder_List& folders) {
-    if (!Is_Directory(state.Current_File)) {
-        context.Dialogs.Show({"Favourites folder \r\n\r\n" + Quoted(state.Current_File) +
-                                  "\r\n\r\n cannot be found and will be removed from Markstow.",
-                              platform::Buttons::Ok, platform::Icon::None, "", 0});
+    if (!core::Is_Directory(state.Current_File)) {
+        platform::Tell(context.Dialogs,
+                       "Favourites folder \r\n\r\n" + Quoted(state.Current_File) +
+                           "\r\n\r\n cannot be found and will be removed from Markstow.",
+                       platform::Icon::None);
         return false;
     }
     Dir_Scan(With_Final_Slash(state.Current_File), "", 0, folders);
@@ -155,25 +145,27 @@ std::string Shortcut_Folder(const Bookmark_State& state) {
 bool Validate_Internet_Explorer(Store_Context& context, const Bookmark_State& state,
                                 const std::string& description) {
     if (!description.empty() && description.front() == '.') {
-        Tell(context, std::string("An Internet Shortcut description\ncannot start with a . (full stop)\r\n\r\n") + Amend,
-             Help_Shortcut);
+        platform::Tell(
+            context.Dialogs,
+            std::string("An Internet Shortcut description\ncannot start with a . (full stop)\r\n\r\n") + Amend,
+            platform::Icon::Exclamation, platform::help::Internet_Shortcut);
         return false;
     }
     if (description.find_first_of("\\/:*?\"<>|()") != std::string::npos) {
-        Tell(context,
-             std::string("An Internet Shortcut description\ncannot contain the characters\n\n"
-                         "\\ / : * ? \" < > | ( )\n\n") +
-                 Amend,
-             Help_Shortcut);
+        platform::Tell(context.Dialogs,
+                       std::string("An Internet Shortcut description\ncannot contain the characters\n\n"
+                                   "\\ / : * ? \" < > | ( )\n\n") +
+                           Amend,
+                       platform::Icon::Exclamation, platform::help::Internet_Shortcut);
         return false;
     }
     // Folder, description and ".url" together make at most 259 characters.
     const long largest = 255 - static_cast<long>(Shortcut_Folder(state).size());
     if (static_cast<long>(description.size()) > largest) {
-        Tell(context,
-             "This Internet Shortcut description \r\ncannot contain more than " + Number_Text(largest) +
-                 " characters.\r\n\r\n" + Amend,
-             Help_Shortcut);
+        platform::Tell(context.Dialogs,
+                       "This Internet Shortcut description \r\ncannot contain more than " + Number_Text(largest) +
+                           " characters.\r\n\r\n" + Amend,
+                       platform::Icon::Exclamation, platform::help::Internet_Shortcut);
         return false;
     }
     return true;
@@ -187,15 +179,16 @@ bool Duplicate_Internet_Explorer(Store_Context& context, Bookmark_State& state) 
         url = context.Ini_Files.Read_String(path, "InternetShortcut", "url", "");
     } catch (const core::Run_Error& e) {
         // A shortcut we cannot read is not overwritten on a guess.
-        Tell(context, "The existing Internet Shortcut cannot be read.\r\n\r\n" + e.Full_Text(), Help_Shortcut);
+        platform::Tell(context.Dialogs, "The existing Internet Shortcut cannot be read.\r\n\r\n" + e.Full_Text(),
+                       platform::Icon::Exclamation, platform::help::Internet_Shortcut);
         return true;
     }
     std::string text = "A duplicate Internet shortcut\r\n\r\n" + state.Bookmark_Description + "\r\n";
     if (!url.empty()) text += url + "\r\n\r\n";
     text += "already exists. Overwrite the shortcut?";
-    const auto answer = context.Dialogs.Show(
-        {text, platform::Buttons::Yes_No, platform::Icon::Exclamation, "Duplicate URL Check", Help_Duplicate});
-    if (answer != platform::Answer::Yes) return true;
+    if (!platform::Ask(context.Dialogs, text, platform::Icon::Exclamation, "Duplicate URL Check",
+                       platform::help::Duplicate_URL))
+        return true;
     state.Replace_Approved = path;
     return false;
 }
@@ -214,17 +207,18 @@ void Write_URL_to_Internet_Explorer(Store_Context& context, Bookmark_State& stat
     state.Write_Failed = false;
     const std::string not_saved = "\r\n\r\nThe Internet Shortcut was not saved.";
     if (!Is_Top_Entry(state.Current_Section) && !Stays_Inside(state.Current_Section)) {
-        Tell(context,
-             "The folder " + Quoted(state.Current_Section) + " is not inside the Favourites folder\r\n\r\n" +
-                 Quoted(state.Current_File) + not_saved,
-             Help_Shortcut);
+        platform::Tell(context.Dialogs,
+                       "The folder " + Quoted(state.Current_Section) + " is not inside the Favourites folder\r\n\r\n" +
+                           Quoted(state.Current_File) + not_saved,
+                       platform::Icon::Exclamation, platform::help::Internet_Shortcut);
         state.Write_Failed = true;
         return;
     }
     const std::string folder = Shortcut_Folder(state);
-    if (!Is_Directory(folder)) {
-        Tell(context, "Favourites folder \r\n\r\n" + Quoted(folder) + "\r\n\r\n cannot be found." + not_saved,
-             Help_Shortcut);
+    if (!core::Is_Directory(folder)) {
+        platform::Tell(context.Dialogs,
+                       "Favourites folder \r\n\r\n" + Quoted(folder) + "\r\n\r\n cannot be found." + not_saved,
+                       platform::Icon::Exclamation, platform::help::Internet_Shortcut);
         state.Write_Failed = true;
         return;
     }
@@ -239,7 +233,8 @@ void Write_URL_to_Internet_Explorer(Store_Context& context, Bookmark_State& stat
     try {
         Write_Shortcut(path, Internet_Shortcut_Text(context.Clock, state.Bookmark_URL), replace);
     } catch (const core::Run_Error& e) {
-        Tell(context, "The Internet Shortcut cannot be written.\r\n\r\n" + e.Full_Text(), Help_Shortcut);
+        platform::Tell(context.Dialogs, "The Internet Shortcut cannot be written.\r\n\r\n" + e.Full_Text(),
+                       platform::Icon::Exclamation, platform::help::Internet_Shortcut);
         state.Write_Failed = true;
     }
 }
@@ -247,25 +242,25 @@ void Write_URL_to_Internet_Explorer(Store_Context& context, Bookmark_State& stat
 void Add_Internet_Explorer_Folder(Store_Context& context, Bookmark_State& state, const std::string& name) {
     state.Write_Failed = true;
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
-        Tell(context,
-             "A Favourites folder description\ncannot contain the characters \\ /\nand cannot be . or ..\n\n"
-             "Please amend the folder description.",
-             Help_Folder_Description);
+        platform::Tell(context.Dialogs,
+                       "A Favourites folder description\ncannot contain the characters \\ /\nand cannot be . or ..\n\n"
+                       "Please amend the folder description.",
+                       platform::Icon::Exclamation, platform::help::Folder_Description);
         return;
     }
     const std::string path = With_Final_Slash(state.Current_File) + name;
     if (::mkdir(path.c_str(), 0777) != 0) {
         const int error = errno;
         if (error == EEXIST) {
-            Tell(context,
-                 "The folder " + Quoted(name) + " already exists in the Favourites folder\r\n\r\n" +
-                     Quoted(state.Current_File),
-                 Help_Folder_Description);
+            platform::Tell(context.Dialogs,
+                           "The folder " + Quoted(name) + " already exists in the Favourites folder\r\n\r\n" +
+                               Quoted(state.Current_File),
+                           platform::Icon::Exclamation, platform::help::Folder_Description);
         } else {
-            Tell(context,
-                 "The folder " + Quoted(name) + " cannot be made.\r\n\r\n" +
-                     core::Error_From_Errno(error, path).Full_Text(),
-                 Help_Folder_Description);
+            platform::Tell(context.Dialogs,
+                           "The folder " + Quoted(name) + " cannot be made.\r\n\r\n" +
+                               core::Error_From_Errno(error, path).Full_Text(),
+                           platform::Icon::Exclamation, platform::help::Folder_Description);
         }
         return;
     }

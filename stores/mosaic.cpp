@@ -180,7 +180,15 @@ int Create_New_Mosaic_File(Store_Context& context, const std::string& path, cons
                                        "Menu_Name=Top Level", "Menu_Type=TOPLEVEL"});
 }
 
-const Store_Procedures Mosaic_Procedures{
-    Always_Listed<Read_Mosaic_Headers>, Write_URL_to_Mosaic, Duplicate_Mosaic_URL, Create_New_Mosaic_File, Add_Mosaic_Header};
+namespace {
+
+std::string Mosaic_Entry(const Store_Context& context, const Bookmark_State& state) {
+    return state.Bookmark_Description + "," + state.Bookmark_URL + "," + Mosaic_Date_Time(context.Clock.Local_Time());
+}
+
+}  // namespace
+
+const Store_Procedures Mosaic_Procedures{Always_Listed<Read_Mosaic_Headers>, Write_URL_to_Mosaic, Duplicate_Mosaic_URL,
+                                         Create_New_Mosaic_File, Add_Mosaic_Header, Mosaic_Entry};
 
 }  // namespace stores

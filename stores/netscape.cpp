@@ -8,6 +8,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "core/version.h"
+#include "platform/help.h"
 #include "settings/registry_access.h"
 #include "stores/formats.h"
 #include "stores/html_text.h"
@@ -18,8 +19,6 @@
 
 namespace stores {
 namespace {
-
-constexpr int Help_Netscape_Running = 3240;
 
 // True when a line outside every <DL> holds a bookmark or a folder header
 // before any <DL> of its own: the file lists its top level without a <DL>
@@ -39,10 +38,20 @@ void Write_Entry(Store_Context& context, Bookmark_State& state, const std::strin
     Write_URL_to_Netscape(context, state, entry, state.Current_File, state.Current_Section);
 }
 
+std::string Netscape_Entry(const Store_Context& context, const Bookmark_State& state) {
+    const std::string date = context.Options.Netscape_No_Add_Date ? "0" : std::to_string(context.Clock.Unix_Time());
+    const std::string anchor =
+        "<DT><A HREF=\"" + Encode_Href(state.Bookmark_URL) + "\" ADD_DATE=\"" + date + "\" LAST_VISIT=\"0\">";
+    const std::string description = Escape_Html_Text(state.Bookmark_Description);
+    if (context.Options.Netscape_Name_Description_Split)
+        return anchor + Escape_Html_Text(state.Bookmark_Name) + "</A>\r\n<DD>" + description;
+    return anchor + description + "</A>";
+}
+
 }  // namespace
 
 const Store_Procedures Netscape_Procedures{Always_Listed<Read_Netscape_Headers>, Write_Entry, Duplcate_Netscape_URL,
-                                           Create_New_Netscape_File, Add_Netscape_Header};
+                                           Create_New_Netscape_File, Add_Netscape_Header, Netscape_Entry};
 
 std::string Search_for_Header(std::string_view line) {
     const auto h3 = core::Find_Ignoring_Case(line, "<H3");
@@ -59,17 +68,20 @@ void Read_Netscape_Headers(Store_Context&, const Bookmark_State& state, Folder_L
     file.FileName(state.Current_File);
     file.OpenForRead();
     int level = -1;
-    std::string line;
-    while (!file.EndOfFile()) {
-        file.ReadRecord(line);
-        const Line_Tags tags = Scan_Line_Tags(line);
-        if (tags.DL_Open) {
-            ++level;
-        } else if (tags.DL_Close) {
-            --level;
-        } else if (tags.H3) {
-            std::string name = Search_for_Header(line);
-            if (name != " ") folders.push_back({std::move(name), level});
+    // Only the lines with a folder's tags count; the bookmarks between them are passed over unread.
+    std::string_view records;
+    while (file.Read_Records(records)) {
+        std::size_t from = 0;
+        while (const auto line = Next_Tagged_Line(records, from)) {
+            const Line_Tags tags = Scan_Line_Tags(*line);
+            if (tags.DL_Open) {
+                ++level;
+            } else if (tags.DL_Close) {
+                --level;
+            } else if (tags.H3) {
+                std::string name = Search_for_Header(*line);
+                if (name != " ") folders.push_back({std::move(name), level});
+            }
         }
     }
     file.CloseFile();
@@ -149,9 +161,10 @@ void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const 
 
 void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const std::string& name) {
     if (Is_Netscape_Running(context, state)) {
-        context.Dialogs.Show({"Netscape is running.\n\nCannot add new header to the Netscape bookmark file\n\n" +
-                                  state.Current_File + "\n\nPlease retry later.",
-                              platform::Buttons::Ok, platform::Icon::Exclamation, "", Help_Netscape_Running});
+        platform::Tell(context.Dialogs,
+                       "Netscape is running.\n\nCannot add new header to the Netscape bookmark file\n\n" +
+                           state.Current_File + "\n\nPlease retry later.",
+                       platform::Icon::Exclamation, platform::help::Netscape_Running);
         state.Write_Failed = true;
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "core/atomic_rewrite.h"
 #include "core/file_lock.h"
+#include "core/files.h"
 #include "core/filing.h"
 #include "core/run_error.h"
 #include "stores/netscape.h"
@@ -44,8 +45,7 @@ void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& en
             one_line += entry[i];
         }
     }
-    const auto slash = context.Holding_File.rfind('/');
-    if (slash != std::string::npos && slash > 0) core::Ensure_Directory(context.Holding_File.substr(0, slash));
+    core::Ensure_Folder_Of(context.Holding_File);
     // The whole file is written anew, so a failure never leaves half a record
     // for the next one to be glued onto.
     core::Rewrite_File(context.Holding_File, [&](const std::optional<std::string>& now) {
@@ -90,7 +90,7 @@ void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state) {
             if (state.Write_Failed) kept.push_back(record);
         } catch (const core::Run_Error& e) {
             // The bookmark file is gone or unreadable: say so and keep the bookmark.
-            context.Dialogs.Show({e.Full_Text(), platform::Buttons::Ok, platform::Icon::Exclamation, "", 0});
+            platform::Tell(context.Dialogs, e.Full_Text(), platform::Icon::Exclamation);
             kept.push_back(record);
         }
     }

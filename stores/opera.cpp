@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/encodings.h"
 #include "core/text.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
@@ -14,13 +15,12 @@ namespace {
 
 constexpr std::string_view Version_Line = "Opera Hot List Version 1.0";
 constexpr std::string_view Top_Level_Name = "Top level of listing";
-constexpr std::string_view Utf8_Bom = "\xEF\xBB\xBF";
 
 // What the folder list and the folder argument call a folder block's name.
 std::string_view Shown_Name(std::string_view name) { return core::Is_No_Value(name) ? Top_Level_Name : name; }
 
 void Require_Version(const std::string& path, std::string first_line) {
-    if (first_line.compare(0, Utf8_Bom.size(), Utf8_Bom) == 0) first_line.erase(0, Utf8_Bom.size());
+    first_line = std::string(core::Without_Utf8_Bom(first_line));
     if (core::Equal_Ignoring_Case(core::Trim_Blanks(first_line), Version_Line)) return;
     throw Invalid_File_Format(path, "the first line is \"" + first_line + "\", not \"" + std::string(Version_Line) +
                                         "\": Markstow adds only to hot lists of that version");
@@ -219,6 +219,14 @@ int Create_New_Opera_File(Store_Context&, const std::string& path, const std::st
     return Write_New_File_Lines(path, {Version_Line, "0", "1", "", "0"});
 }
 
+namespace {
+
+std::string Opera_Entry(const Store_Context&, const Bookmark_State& state) {
+    return state.Bookmark_Description + "\r\n1\r\n" + state.Bookmark_URL;
+}
+
+}  // namespace
+
 const Store_Procedures Opera_Procedures{
     Always_Listed<Read_opera_Headers>,
     [](Store_Context& context, Bookmark_State& state, const std::string& entry) {
@@ -231,6 +239,7 @@ const Store_Procedures Opera_Procedures{
     },
     Duplicate_Opera_URL,
     Create_New_Opera_File,
-    Add_Opera_Folder};
+    Add_Opera_Folder,
+    Opera_Entry};
 
 }  // namespace stores

@@ -8,6 +8,7 @@
 #include "platform/processes.h"
 #include "platform/registry.h"
 #include "settings/options.h"
+#include "stores/registered_files.h"
 
 namespace stores {
 
@@ -19,7 +20,9 @@ struct Discovered_Locations {
     std::string IE16_Hotlist;
 };
 
-// The services and program state every store operation may use.
+// The services and program state every store operation may use: a view of
+// what the program owns, so what an operation finds (the discovered locations)
+// is the program's, never a copy's.
 struct Store_Context {
     platform::Dialogs& Dialogs;
     const platform::Clock& Clock;
@@ -27,9 +30,9 @@ struct Store_Context {
     const platform::Processes& Processes;
     platform::Registry& Registry;
     platform::Ini_Files& Ini_Files;
-    std::string Holding_File;  // where bookmarks wait while Netscape runs
-    Discovered_Locations Discovered;
-    std::size_t Registered_Count = 0;  // how many bookmark files the user has
+    const std::string& Holding_File;  // where bookmarks wait while Netscape runs
+    Discovered_Locations& Discovered;
+    const Registered_Files& Files;  // the bookmark files the user has
 };
 
 }  // namespace stores

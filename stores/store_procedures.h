@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "stores/bookmark_state.h"
 #include "stores/store_context.h"
@@ -24,6 +23,9 @@ struct Store_Procedures {
     int (*Create_New)(Store_Context&, const std::string& path, const std::string& title) = nullptr;
     // Adds an empty folder `name` inside Current_Section; Write_Failed.
     void (*Add_Folder)(Store_Context&, Bookmark_State&, const std::string& name) = nullptr;
+    // The entry text Write_Entry receives for the bookmark in the state; a
+    // store without one works from the state itself.
+    std::string (*Entry)(const Store_Context&, const Bookmark_State&) = nullptr;
 };
 
 // A reader for the contract from one that lists whatever it finds.
@@ -43,8 +45,5 @@ extern const Store_Procedures IE16_Procedures;
 extern const Store_Procedures IE_Favorites_Procedures;
 extern const Store_Procedures WS_FTP_Procedures;
 extern const Store_Procedures FTP_Explorer_Procedures;
-
-// The procedures of a known format, or nullptr.
-const Store_Procedures* Procedures_For(std::string_view format);
 
 }  // namespace stores

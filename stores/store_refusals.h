@@ -15,9 +15,6 @@ namespace stores {
 // is wrong, and the file is named in the detail.
 core::Run_Error Invalid_File_Format(const std::string& path, const std::string& problem);
 
-// An OK box with the program's title.
-void Show_Message(Store_Context& context, const std::string& text, platform::Icon icon, int help_context = 0);
-
 // The folder the entry should go into is not in the file: tells the user and
 // sets Write_Failed. The file is left as it was.
 void Refuse_Missing_Folder(Store_Context& context, Bookmark_State& state, const std::string& folder);

@@ -136,8 +136,16 @@ int Create_New_Websurfer_File(Store_Context&, const std::string& path, const std
     return Write_New_File_Lines(path, {"[\"Sections\"]"});
 }
 
+namespace {
+
+std::string Websurfer_Entry(const Store_Context&, const Bookmark_State& state) {
+    return "\"" + state.Bookmark_Description + "\",\"" + state.Bookmark_URL + "\"";
+}
+
+}  // namespace
+
 const Store_Procedures Websurfer_Procedures{
     Always_Listed<Read_Websurfer_Headers>, Write_URL_to_Websurfer, Duplicate_Websurfer_URL, Create_New_Websurfer_File,
-    Add_Websurfer_Header};
+    Add_Websurfer_Header, Websurfer_Entry};
 
 }  // namespace stores

@@ -8,15 +8,13 @@
 #include "core/atomic_rewrite.h"
 #include "core/run_error.h"
 #include "core/text.h"
+#include "platform/help.h"
 #include "stores/file_helpers.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
 
 namespace stores {
 namespace {
-
-constexpr int Help_Duplicate = 3380;
-constexpr int Help_Site_File = 3670;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -65,13 +63,13 @@ bool Duplicate_WS_FTP(Store_Context& context, Bookmark_State& state) {
         if (!dir.empty()) text += "Remote Dir    : " + dir + "\r\n";
     } catch (const core::Run_Error& e) {
         // A site file we cannot read is not overwritten on a guess.
-        Show_Message(context, "The WS_FTP file cannot be read.\r\n\r\n" + e.Full_Text(), platform::Icon::Exclamation, Help_Site_File);
+        platform::Tell(context.Dialogs, "The WS_FTP file cannot be read.\r\n\r\n" + e.Full_Text(),
+                       platform::Icon::Exclamation, platform::help::Registered_File_Missing);
         return true;
     }
     text += "\r\nalready exists. Overwrite the WS_FTP site?";
-    const auto answer = context.Dialogs.Show(
-        {text, platform::Buttons::Yes_No, platform::Icon::Exclamation, "Duplicate URL Check", Help_Duplicate});
-    return answer != platform::Answer::Yes;
+    return !platform::Ask(context.Dialogs, text, platform::Icon::Exclamation, "Duplicate URL Check",
+                          platform::help::Duplicate_URL);
 }
 
 void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
@@ -80,7 +78,8 @@ void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
     const std::string not_saved = "\r\n\r\nThe site was not saved.";
     // Writing a key would create a missing file: a vanished site file is refused.
     if (Check_File_Access(path) != 0) {
-        Show_Message(context, "WS_FTP file \r\n\r\n" + Quoted(path) + "\r\n\r\n cannot be found." + not_saved, platform::Icon::Exclamation, Help_Site_File);
+        platform::Tell(context.Dialogs, "WS_FTP file \r\n\r\n" + Quoted(path) + "\r\n\r\n cannot be found." + not_saved,
+                       platform::Icon::Exclamation, platform::help::Registered_File_Missing);
         state.Write_Failed = true;
         return;
     }
@@ -97,8 +96,9 @@ void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
     try {
         context.Ini_Files.Write_Strings(path, site);
     } catch (const core::Run_Error& e) {
-        Show_Message(context, "The WS_FTP site cannot be saved in\r\n\r\n" + Quoted(path) + "\r\n\r\n" + e.Full_Text(),
-                     platform::Icon::Exclamation, Help_Site_File);
+        platform::Tell(context.Dialogs,
+                       "The WS_FTP site cannot be saved in\r\n\r\n" + Quoted(path) + "\r\n\r\n" + e.Full_Text(),
+                       platform::Icon::Exclamation, platform::help::Registered_File_Missing);
         state.Write_Failed = true;
     }
 }

@@ -1,7 +1,6 @@
 #include "platform/posix/posix_paths.h"
 
-#include <sys/stat.h>
-
+#include "core/files.h"
 
 namespace platform {
 
@@ -30,8 +29,7 @@ std::optional<std::string> Posix_Paths::Windows_Dir() const {
     if (const auto chosen = Variable("MARKSTOW_WINDOWS_DIR")) return *chosen;
     if (const auto prefix = Variable("WINEPREFIX")) return *prefix + "/drive_c/windows";
     const std::string wine = Home() + "/.wine/drive_c/windows";
-    struct stat st {};
-    if (::stat(wine.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return wine;
+    if (core::Is_Directory(wine)) return wine;
     return std::nullopt;
 }
 

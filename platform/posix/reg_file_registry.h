@@ -1,35 +1,22 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/file_lock.h"
+#include "core/reg_text.h"
 #include "platform/posix/environment.h"
 #include "platform/registry.h"
 
 namespace platform {
 
-// Something in the registry file that could not be read as registry text.
-struct Reg_File_Problem {
-    std::size_t line = 0;  // 1-based physical line
-    std::string what;
-};
-
-
 // Other programs' registry keys kept in a registry export file (the text regedit
 // writes and imports), so the user can carry them to and from a Windows or Wine
 // registry. The file is read whole on construction (a missing file is an empty
-// registry) and rewritten atomically by every Set, changing only the lines of the
-// value set and keeping the file's encoding, byte order mark and line ending.
-//
-// A file with problems is still read as far as it makes sense, but never written:
-// rewriting text we did not understand could lose what the user stored there.
-// A value of a kind this class does not handle reads as Registry_Type::Other with
-// its data as written (for example "hex:01,02") in `text`.
+// registry) and rewritten atomically by every Set; core::Reg_Text says what the
+// text holds and what a Set makes of it, and a file with problems is never written.
 class Reg_File_Registry : public Registry {
 public:
     // Throws core::Run_Error naming the path when the file exists but cannot be read.
@@ -56,18 +43,17 @@ public:
 
     const std::string& Path() const;
     // What was wrong with the file as last read, in line order.
-    const std::vector<Reg_File_Problem>& Problems() const;
+    const std::vector<core::Reg_Text_Problem>& Problems() const;
 
 private:
     void Lock_And_Reload(std::optional<core::File_Lock>& lock);
-    struct State;
     void Reload_If_Changed();
     void Set(Registry_Root root, const std::string& sub_key, const std::string& value_name,
              const Registry_Value& value);
 
     std::string path_;
     Environment environment_;
-    std::unique_ptr<State> state_;
+    core::Reg_Text text_;
     bool grouping_ = false;
     std::string group_start_;  // the file as it was when the group began
     std::optional<core::File_Lock> group_lock_;  // no other copy writes while a group is open

@@ -35,8 +35,9 @@ protected:
     }
 
     app::Save_Outcome Save(const std::string& url, const std::string& description, const std::string& name = "") {
+        std::vector<settings::Registered_File> rows(registered, {path, "News", "Netscape"});
+        services.files.Load(rows);
         context.emplace(services.Context());
-        context->Registered_Count = registered;
         context->Discovered.Netscape_File = own_netscape_file;
         app::Save_Context save{*context, state, tables, store, reporter};
         return app::Save_URL(save, {url, "", name, description});

@@ -56,6 +56,7 @@ TEST(Find_Resources, KeepsTheSeededOrder) {
         store.Set(settings::sections::Resource_Type, scheme, scheme);
     for (const auto& [prefix, alias] : settings::Seed_Resource_Prefixes)
         store.Set(settings::sections::Resource_Prefix, prefix, alias);
+    batch.Commit();
     const auto tables = capture::Find_Resources(store, f.reporter);
     EXPECT_EQ(tables.Resources, std::vector<std::string>(settings::Seed_Resource_Types.begin(),
                                                          settings::Seed_Resource_Types.end()));

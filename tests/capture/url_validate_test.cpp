@@ -32,6 +32,7 @@ struct Fixture {
         settings::Settings_Store::Batch batch(store);
         for (const auto scheme : settings::Seed_Resource_Types)
             store.Set(settings::sections::Resource_Type, scheme, scheme);
+        batch.Commit();
     }
 
     bool Validate(const capture::Entry_Values& entry, std::deque<Answer> answers = {}, bool split = false) {

@@ -279,26 +279,4 @@ TEST(Write_File_Atomically, UnreadableOrUnwritablePathsFail) {
     EXPECT_EQ(Read_Bytes(dir.File("plain")), "x");
 }
 
-TEST(Ensure_Directory, CreatesMissingParents) {
-    Temp_Dir dir;
-    const std::string deep = dir.File("a/b/c");
-    core::Ensure_Directory(deep);
-    EXPECT_TRUE(std::filesystem::is_directory(deep));
-    core::Ensure_Directory(deep);  // already there: nothing to do
-    core::Ensure_Directory(deep + "/");
-    EXPECT_TRUE(std::filesystem::is_directory(deep));
-}
-
-TEST(Ensure_Directory, FailsWhenAPartIsAFile) {
-    Temp_Dir dir;
-    Write_Bytes(dir.File("plain"), "x");
-    for (const std::string& path : {dir.File("plain/sub/deeper"), dir.File("plain")}) {
-        const auto error = Error_Of([&] { core::Ensure_Directory(path); });
-        ASSERT_TRUE(error) << path;
-        EXPECT_EQ(error->Number(), core::Err_Path_Not_Found) << error->Full_Text();
-        EXPECT_NE(error->Detail().find(dir.File("plain")), std::string::npos) << error->Detail();
-    }
-    EXPECT_EQ(Read_Bytes(dir.File("plain")), "x");
-}
-
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -161,6 +163,44 @@ TEST(Filing, RecordLongerThanTheBuffer) {
     EXPECT_EQ(record, "tail");
     EXPECT_EQ(file.RecordLength(), 4u);
     EXPECT_TRUE(file.EndOfFile());
+}
+
+// Runs of whole records, read from the start or after one record: together
+// they are the rest of the file, and only the last may end without a line break.
+TEST(Filing, RunsOfRecordsAreTheRestOfTheFileCutAtLineBreaks) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"empty", ""},
+        {"no final line break", "a\r\nb\rc\nlast"},
+        {"line break at the buffer's end", X(Chunk - 1) + "\n" + X(10) + "\r\n"},
+        {"CR LF across the buffer's end", X(Chunk - 1) + "\r\n" + X(10)},
+        {"records longer than the buffer", X(3 * Chunk + 5) + "\r\n" + X(Chunk) + "\n" + X(2 * Chunk)},
+    };
+    Temp_Dir dir;
+    for (const auto& [name, bytes] : cases) {
+        for (const bool skip_one : {false, true}) {
+            Write_Bytes(dir.File("runs.txt"), bytes);
+            core::Filing file;
+            file.FileName(dir.File("runs.txt"));
+            file.OpenForRead();
+            std::size_t start = 0;
+            if (skip_one && !file.EndOfFile()) {
+                std::string first;
+                file.ReadRecord(first);
+                start = first.size() + file.Record_Ending().size();
+            }
+            std::string rest;
+            std::string_view run;
+            bool unbroken_run = false;
+            for (std::size_t guard = 0; guard < 1000 && file.Read_Records(run); ++guard) {
+                EXPECT_FALSE(unbroken_run) << name << ": a run without a line break before the last";
+                EXPECT_FALSE(run.empty()) << name;
+                unbroken_run = run.back() != '\r' && run.back() != '\n';
+                rest += run;
+            }
+            EXPECT_TRUE(file.EndOfFile()) << name;
+            EXPECT_EQ(rest, bytes.substr(start)) << name << (skip_one ? ", after one record" : "");
+        }
+    }
 }
 
 TEST(Filing, EmptyFileIsAtItsEndAtOnce) {

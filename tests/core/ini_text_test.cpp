@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/encodings.h"
 #include "core/run_error.h"
-#include "core/utf16.h"
 #include "tests/support/real_fixtures.h"
 #include "tests/support/temp_dir.h"
 

@@ -77,4 +77,17 @@ TEST(Line_Ending_Of, FirstLineEndOrTheFallback) {
     EXPECT_EQ(core::Line_Ending_Of("one line"), "\r\n") << "a new file uses CR LF";
 }
 
+TEST(Split_Lines, EachLineKeepsItsOwnEnding) {
+    const auto lines = core::Split_Lines("a\r\nb\rc\n\r\nlast");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"a", "\r\n"}, {"b", "\r"}, {"c", "\n"}, {"", "\r\n"}, {"last", ""}};
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].content, expected[i].first) << i;
+        EXPECT_EQ(lines[i].ending, expected[i].second) << i;
+    }
+    EXPECT_EQ(core::Split_Lines("one\n").size(), 1u) << "no empty line after the last line end";
+    EXPECT_TRUE(core::Split_Lines("").empty());
+}
+
 }  // namespace

@@ -76,8 +76,10 @@ TEST(Settings_Store, BatchWritesOnceAtTheEnd) {
         {
             Settings_Store::Batch inner(store);
             store.Set("A", "y", "2");
+            inner.Commit();
         }
         EXPECT_FALSE(test_support::Exists(dir.File("s.ini")));
+        outer.Commit();
     }
     EXPECT_EQ(Read_Bytes(dir.File("s.ini")), "[A]\nx=1\ny=2\n");
 }
@@ -143,6 +145,7 @@ TEST(Settings_Store, TwoCopiesOfTheProgramEachKeepTheirChanges) {
         Settings_Store::Batch batch(command_line);
         EXPECT_EQ(command_line.Get("General", "B"), "2");
         command_line.Set("General", "C", "3");
+        batch.Commit();
     }
     EXPECT_EQ(Settings_Store(path).Get("General", "C"), "3");
 }

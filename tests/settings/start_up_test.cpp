@@ -67,14 +67,14 @@ TEST(Set_Up_Ini, EachGroupIsSeededOnItsOwn) {
 }
 
 TEST(Find_Settings, EachOptionReadsItsOwnKey) {
-    for (std::size_t i = 0; i < settings::Option_Keys.size(); ++i) {
+    const auto& table = settings::Option_Table;
+    for (std::size_t i = 0; i < table.size(); ++i) {
         Temp_Dir dir;
         Settings_Store store(dir.File("s.ini"));
-        store.Set(*settings::Option_Keys[i], "True");
+        store.Set(table[i].key, "True");
         const settings::Options options = settings::Find_Settings(store);
-        for (std::size_t j = 0; j < settings::Option_Flags.size(); ++j)
-            EXPECT_EQ(options.*settings::Option_Flags[j], i == j)
-                << settings::Option_Keys[i]->key << " set, flag " << j;
+        for (std::size_t j = 0; j < table.size(); ++j)
+            EXPECT_EQ(options.*table[j].flag, i == j) << table[i].key.key << " set, flag " << j;
     }
 }
 

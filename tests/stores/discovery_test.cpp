@@ -13,7 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using settings::Registered_File;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
 
@@ -21,7 +20,7 @@ const std::string Favorites_Key = "Software\\Microsoft\\Windows\\CurrentVersion\
 
 // A row as file, folder and format, so tables compare and print.
 using Row = std::vector<std::string>;
-std::vector<Row> Rows(const std::vector<Registered_File>& files) {
+std::vector<Row> Rows(const stores::Registered_Files& files) {
     std::vector<Row> rows;
     for (const auto& f : files) rows.push_back({f.File, f.Folder, f.Format});
     return rows;
@@ -55,7 +54,7 @@ struct Discovery : ::testing::Test {
     stores::Store_Context context = services.Context();
     settings::Settings_Store store;
     stores::Discovery_Sources sources;
-    std::vector<Registered_File> files;
+    stores::Registered_Files files;
     stores::Bookmark_State state;
     std::string netscape, favorites, hotlist;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/posix/reg_file_registry.h"
+#include "stores/formats.h"
 #include "stores/store_dispatch.h"
 #include "stores/ws_ftp.h"
 #include "tests/support/store_services.h"
@@ -26,7 +27,7 @@ struct FTP_Explorer_Profile : ::testing::Test {
         state.Current_File = "FTP Explorer Profiles";
         state.Current_Format = "FTP Explorer";
         state.Current_Section = "At End of Profile List";
-        state.Format_Flags = 65;
+        state.Format_Flags = stores::Find_Format("FTP Explorer")->flags;
         stores::Decode_for_WS_FTP(state, "ftp://ftp.example.com/pub/tools/setup.zip");
     }
     Store_Services services;
@@ -56,8 +57,9 @@ TEST_F(FTP_Explorer_Profile, ValuesAreWrittenInTheirOrderToTheRegistryFile) {
     // The registry file keeps values in the order they were first set.
     const std::string path = services.dir.File("registry.reg");
     platform::Reg_File_Registry registry(path, [](const std::string&) { return std::nullopt; });
-    stores::Store_Context file_context{services.dialogs, services.clock, services.options, services.processes,
-                                       registry, services.ini_files, "", {}, 1};
+    stores::Store_Context file_context{services.dialogs,      services.clock,   services.options,
+                                       services.processes,   registry,         services.ini_files,
+                                       services.holding_file, services.discovered, services.files};
     services.options.Make_FTP_Site_Default = true;
     state.FTP_Profile_Name = "  setup.zip ";
     stores::Write_URL_to_FTP_Explorer(file_context, state);
@@ -142,8 +144,9 @@ TEST_F(FTP_Explorer_Profile, MalformedRegistryFileIsLeftAlone) {
     const std::string malformed = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\r\n\"x\"=garbage\r\n";
     Write_Bytes(path, malformed);
     platform::Reg_File_Registry registry(path, [](const std::string&) { return std::nullopt; });
-    stores::Store_Context file_context{services.dialogs, services.clock, services.options, services.processes,
-                                       registry, services.ini_files, "", {}, 1};
+    stores::Store_Context file_context{services.dialogs,      services.clock,   services.options,
+                                       services.processes,   registry,         services.ini_files,
+                                       services.holding_file, services.discovered, services.files};
     stores::Write_URL_to_FTP_Explorer(file_context, state);
     EXPECT_TRUE(state.Write_Failed);
     EXPECT_EQ(services.dialogs.shown.size(), 1u);

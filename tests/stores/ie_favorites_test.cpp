@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "stores/formats.h"
 #include "stores/store_dispatch.h"
 #include "tests/stores/duplicate_question.h"
 #include "tests/support/real_fixtures.h"
@@ -39,7 +40,7 @@ struct Favorites : ::testing::Test {
         state.Current_File = folder;
         state.Current_Section = "In Favorites Folder";
         state.Current_Format = "Internet Explorer";
-        state.Format_Flags = 72;
+        state.Format_Flags = stores::Find_Format("Internet Explorer")->flags;
         state.Bookmark_URL = "http://www.example.com/a?b=1&c=2";
         state.Bookmark_Description = "Example Site";
     }
@@ -250,8 +251,9 @@ TEST_F(Favorites, ShortcutMadeWhileSavingIsNeverReplaced) {
         }
     } clock;
     clock.path = folder + "Example Site.url";
-    stores::Store_Context racing{services.dialogs, clock, services.options, services.processes,
-                                 services.registry, services.ini_files, "", {}, 1};
+    stores::Store_Context racing{services.dialogs,  clock,        services.options,
+                                 services.processes, services.registry, services.ini_files,
+                                 services.holding_file, services.discovered, services.files};
     services.dialogs.answers = {Answer::No};  // had it been asked
     stores::Write_URL_to_Internet_Explorer(racing, state);
     EXPECT_TRUE(state.Write_Failed);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "stores/formats.h"
 #include "stores/netscape.h"
 #include "stores/store_dispatch.h"
 #include "tests/support/store_services.h"
@@ -54,7 +55,7 @@ struct Held {
         state.Current_File = path;
         state.Current_Section = "News";
         state.Current_Format = "Netscape";
-        state.Format_Flags = 94;
+        state.Format_Flags = stores::Find_Format("Netscape")->flags;
     }
     // What the save flow does after the user answered Yes to holding.
     void Save(const std::string& url, const std::string& name, const std::string& description) {
@@ -137,7 +138,7 @@ TEST(Netscape_Holding, ABookmarkWhoseFileIsGoneStaysHeldAndIsReported) {
 
 TEST(Netscape_Holding, HoldingFolderIsMadeWhenMissing) {
     Held held;
-    held.context.Holding_File = held.services.dir.File("data/Markstow/Bookhold.mkw");
+    held.services.holding_file = held.services.dir.File("data/Markstow/Bookhold.mkw");
     held.Save("http://one.example/", "", "One");
     EXPECT_EQ(held.Holding(), held.path + "||News||" + Anchor("http://one.example/", "One") + "\r\n");
 }
@@ -149,7 +150,7 @@ TEST(Netscape_Holding, BookmarksHeldWhileAnotherCopyFlushesAreNeitherLostNorDoub
     Held holder;
     Store_Services flusher_services;
     stores::Store_Context flusher = flusher_services.Context();
-    flusher.Holding_File = holder.context.Holding_File;
+    flusher_services.holding_file = holder.services.holding_file;
     stores::Bookmark_State flusher_state = holder.state;
     constexpr int Held_Count = 25;
     std::atomic<bool> holding{true};

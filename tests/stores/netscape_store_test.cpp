@@ -13,6 +13,7 @@
 
 #include "core/run_error.h"
 #include "core/version.h"
+#include "stores/formats.h"
 #include "stores/store_dispatch.h"
 #include "tests/stores/duplicate_question.h"
 #include "tests/support/file_size_limit.h"
@@ -82,7 +83,7 @@ struct Netscape_File {
         state.Current_File = path;
         state.Current_Section = folder;
         state.Current_Format = "Netscape";
-        state.Format_Flags = 94;
+        state.Format_Flags = stores::Find_Format("Netscape")->flags;
     }
     void Write(const std::string& entry, const std::string& folder) {
         stores::Write_URL_to_Netscape(context, state, entry, path, folder);

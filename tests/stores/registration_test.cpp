@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "settings/settings_store.h"
-#include "stores/formats.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/store_services.h"
 
@@ -30,7 +29,7 @@ struct Registering : ::testing::Test {
 
     Registration Register(const std::string& path, const std::string& format,
                           const std::optional<std::string>& folder = std::nullopt) {
-        return stores::Register_Bookmark_File(context, store, files, ftp_file, path, format, folder);
+        return stores::Register_Bookmark_File(context, store, files, path, format, folder);
     }
     std::vector<Row> Rows() {
         std::vector<Row> rows;
@@ -51,7 +50,6 @@ struct Registering : ::testing::Test {
     stores::Store_Context context = services.Context();
     settings::Settings_Store store;
     stores::Registered_Files files;
-    std::string ftp_file;
 };
 
 TEST_F(Registering, MissingFileIsCreatedFromItsFormatsTemplate) {
@@ -146,12 +144,12 @@ TEST_F(Registering, FirstWSFTPFileIsRememberedForFTPSelection) {
     Write_Bytes(second, "");
     ASSERT_EQ(Register(first, "WS_FTP"), Registration::Added);
     ASSERT_EQ(Register(second, "WS_FTP"), Registration::Added);
-    EXPECT_EQ(ftp_file, first);
+    EXPECT_EQ(files.FTP_File(), first);
     EXPECT_EQ(Rows(), (std::vector<Row>{{first, "At end of file", "WS_FTP"}, {second, "At end of file", "WS_FTP"}}));
 
     // Unregistering a WS_FTP file forgets the remembered one.
-    ASSERT_TRUE(stores::Remove_File(store, files, ftp_file, 1));
-    EXPECT_EQ(ftp_file, "");
+    ASSERT_TRUE(files.Remove(store, 1));
+    EXPECT_EQ(files.FTP_File(), "");
 }
 
 TEST_F(Registering, FTPExplorerProfilesOnceOnly) {
@@ -213,7 +211,7 @@ TEST_F(Registering, RemovingTheMiddleRowRenumbersTheRest) {
         ASSERT_EQ(Register(services.dir.File(name), "Netscape"), Registration::Added);
     }
     store.Set("Bookmark List", "Current Bookmark File", services.dir.File("b.htm"));
-    ASSERT_TRUE(stores::Remove_File(store, files, ftp_file, 1));
+    ASSERT_TRUE(files.Remove(store, 1));
     EXPECT_EQ(List(), (Entries{{"Current Bookmark File", services.dir.File("b.htm")},
                                {"Section 0", "Top Level of Listing"},
                                {"File 0", services.dir.File("a.htm")},
@@ -223,11 +221,11 @@ TEST_F(Registering, RemovingTheMiddleRowRenumbersTheRest) {
                                {"Format 1", "Netscape"}}));
     EXPECT_TRUE(Exists(services.dir.File("b.htm")));  // the file itself stays
 
-    EXPECT_FALSE(stores::Remove_File(store, files, ftp_file, 2));  // no such row
+    EXPECT_FALSE(files.Remove(store, 2));  // no such row
     EXPECT_EQ(files.size(), 2u);
 
-    ASSERT_TRUE(stores::Remove_File(store, files, ftp_file, 0));
-    ASSERT_TRUE(stores::Remove_File(store, files, ftp_file, 0));
+    ASSERT_TRUE(files.Remove(store, 0));
+    ASSERT_TRUE(files.Remove(store, 0));
     EXPECT_EQ(List(), (Entries{{"Current Bookmark File", services.dir.File("b.htm")}}));
 }
 
@@ -237,9 +235,8 @@ TEST_F(Registering, RowsAnotherCopyRegisteredMeanwhileAreKept) {
     for (const std::string name : {"a.htm", "b.htm", "c.htm"}) Write_Bytes(services.dir.File(name), "");
     settings::Settings_Store other_store(store.Path());
     stores::Registered_Files other_files;
-    std::string other_ftp;
     ASSERT_EQ(Register(services.dir.File("a.htm"), "Netscape"), Registration::Added);
-    ASSERT_EQ(stores::Register_Bookmark_File(context, other_store, other_files, other_ftp, services.dir.File("c.htm"),
+    ASSERT_EQ(stores::Register_Bookmark_File(context, other_store, other_files, services.dir.File("c.htm"),
                                              "Netscape"),
               Registration::Added);
     ASSERT_EQ(Register(services.dir.File("b.htm"), "Netscape"), Registration::Added);
@@ -251,8 +248,8 @@ TEST_F(Registering, RowsAnotherCopyRegisteredMeanwhileAreKept) {
     EXPECT_EQ(stored(), (std::vector<std::string>{services.dir.File("a.htm"), services.dir.File("c.htm"),
                                                   services.dir.File("b.htm")}));
     // This copy's row 0 is a.htm; the other copy's removal of c.htm must not take b.htm with it.
-    ASSERT_TRUE(stores::Remove_File(store, files, ftp_file, 0));
-    ASSERT_TRUE(stores::Remove_File(other_store, other_files, other_ftp, 0));
+    ASSERT_TRUE(files.Remove(store, 0));
+    ASSERT_TRUE(other_files.Remove(other_store, 0));
     EXPECT_EQ(stored(), (std::vector<std::string>{services.dir.File("b.htm")}));
 }
 
@@ -269,22 +266,12 @@ TEST_F(Registering, ARelativePathIsStoredAbsolute) {
 }
 
 TEST_F(Registering, AlreadyAddedComparesWholePathsWithCase) {
-    files = {{"/home/a/Bookmark.htm", "x", "Netscape"}};
-    EXPECT_TRUE(stores::Is_Bookmark_File_Already_Added(files, "/home/a/Bookmark.htm"));
-    EXPECT_FALSE(stores::Is_Bookmark_File_Already_Added(files, "/home/a/bookmark.htm"));
-    EXPECT_FALSE(stores::Is_Bookmark_File_Already_Added(files, "/home/a/Bookmark"));
-    files.push_back({" ", "x", "Netscape"});
-    EXPECT_FALSE(stores::Is_Bookmark_File_Already_Added(files, " "));
-}
-
-TEST(Format_Choices, EveryFormatHasOneChoiceWithItsLabel) {
-    for (const auto& row : stores::Format_Table) {
-        const stores::Format_Choice* choice = stores::Find_Format_Choice(row.identifier);
-        ASSERT_NE(choice, nullptr) << row.identifier;
-        EXPECT_EQ(choice->Caption, row.label);
-        EXPECT_EQ(&stores::Format_Choices[static_cast<std::size_t>(choice->Index)], choice);
-    }
-    EXPECT_EQ(stores::Find_Format_Choice("CuteFTP"), nullptr);
+    files.Load({{"/home/a/Bookmark.htm", "x", "Netscape"}});
+    EXPECT_TRUE(files.Contains("/home/a/Bookmark.htm"));
+    EXPECT_FALSE(files.Contains("/home/a/bookmark.htm"));
+    EXPECT_FALSE(files.Contains("/home/a/Bookmark"));
+    files.Load({{"/home/a/Bookmark.htm", "x", "Netscape"}, {" ", "x", "Netscape"}});
+    EXPECT_FALSE(files.Contains(" "));
 }
 
 }  // namespace

@@ -22,11 +22,31 @@ using test_support::Read_Bytes;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
 
+unsigned Flags_Of(std::string_view format) { return stores::Find_Format(format)->flags; }
+
+TEST(Format_Table, EachIdentifierFindsItsOwnRowWithItsStore) {
+    for (const auto& row : stores::Format_Table) {
+        EXPECT_EQ(stores::Find_Format(row.identifier), &row) << row.identifier;
+        EXPECT_NE(row.procedures, nullptr) << row.identifier;
+    }
+    EXPECT_EQ(stores::Find_Format("CuteFTP"), nullptr);
+}
+
 TEST(Store_Dispatch_Flags, EveryFormatAndTheUnknownOnes) {
+    using namespace stores;
+    const unsigned hotlist = Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check;
     const std::vector<std::pair<std::string, unsigned>> known = {
-        {"Netscape", 94}, {"WS_FTP", 101}, {"Internet Explorer", 72}, {"Internet Explorer 16", 4},
-        {"Mosaic", 76},   {"Compuserve", 76}, {"Websurfer", 76},       {"FTP Explorer", 65},
-        {"CSV", 70},      {"Opera", 76},
+        {"Netscape",
+         Flag_Separate_Name | Flag_Single_File | Flag_Add_Folder | Flag_Add_Separator | Flag_Duplicate_Check},
+        {"WS_FTP", Flag_FTP_Site | Flag_Single_File | Flag_WS_FTP_Fields | Flag_Duplicate_Check},
+        {"Internet Explorer", Flag_Add_Folder | Flag_Duplicate_Check},
+        {"Internet Explorer 16", Flag_Single_File},
+        {"Mosaic", hotlist},
+        {"Compuserve", hotlist},
+        {"Websurfer", hotlist},
+        {"FTP Explorer", Flag_FTP_Site | Flag_Duplicate_Check},
+        {"CSV", Flag_Separate_Name | Flag_Single_File | Flag_Duplicate_Check},
+        {"Opera", hotlist},
     };
     for (const auto& [format, flags] : known) {
         Store_Services services;
@@ -44,7 +64,7 @@ TEST(Store_Dispatch_Flags, EveryFormatAndTheUnknownOnes) {
         auto context = services.Context();
         stores::Bookmark_State state;
         state.Current_Format = format;
-        state.Format_Flags = 94;
+        state.Format_Flags = Flags_Of("Netscape");
         EXPECT_FALSE(stores::Set_Format_Flags(context, state)) << format;
         EXPECT_EQ(state.Format_Flags, 0u) << format;
         EXPECT_EQ(services.dialogs.Texts(), std::vector<std::string>{"Unknown File Format - " + format});
@@ -107,7 +127,7 @@ TEST(Store_Dispatch_Headers, AMissingSingleFileIsReportedForRemoval) {
         auto context = services.Context();
         stores::Bookmark_State state;
         state.Current_Format = "Netscape";
-        state.Format_Flags = 94;
+        state.Format_Flags = Flags_Of("Netscape");
         state.Current_File = services.dir.File(name);
         stores::Folder_List folders = {{"Top Level of Listing", 0}, {"Kept", 0}};
         EXPECT_EQ(stores::Read_Headers(context, state, folders), stores::Headers_Result::File_Missing);
@@ -123,7 +143,7 @@ TEST(Store_Dispatch_Headers, AMissingSingleFileIsReportedForRemoval) {
         Store_Services services;
         auto context = services.Context();
         stores::Bookmark_State state;
-        state.Format_Flags = 94;
+        state.Format_Flags = Flags_Of("Netscape");
         state.Current_File = file;
         stores::Folder_List folders;
         EXPECT_EQ(stores::Read_Headers(context, state, folders), stores::Headers_Result::Nothing_To_List);
@@ -134,34 +154,35 @@ TEST(Store_Dispatch_Headers, AMissingSingleFileIsReportedForRemoval) {
 TEST(Store_Dispatch_Entry, EachFormatsEntryText) {
     struct Case {
         std::string format;
-        unsigned flags;
         std::string entry;
+        unsigned without_flags = 0;  // taken from the format's own flags
     };
     const std::vector<Case> cases = {
-        {"Netscape", 94, "<DT><A HREF=\"http://a.example/x?y=1&z=2\" ADD_DATE=\"857916309\" LAST_VISIT=\"0\">"
-                         "Page &amp; &quot;more&quot;</A>"},
-        {"Internet Explorer 16", 4, "<a href=\"http://a.example/x?y=1&z=2\">Page &amp; &quot;more&quot;</a><br>"},
-        {"Mosaic", 76, "Page & \"more\",http://a.example/x?y=1&z=2,09-Mar-97 14:05:09"},
-        {"Websurfer", 76, "\"Page & \"more\"\",\"http://a.example/x?y=1&z=2\""},
-        {"Compuserve", 76, "Item\r\nPage & \"more\"\r\nhttp://a.example/x?y=1&z=2"},
-        {"CSV", 70, "\"http://a.example/x?y=1&z=2\",\"The name\",\"Page & \"\"more\"\"\""},
-        {"CSV", 68, "\"http://a.example/x?y=1&z=2\",\"Page & \"\"more\"\"\",\" \""},
-        {"Opera", 76, "Page & \"more\"\r\n1\r\nhttp://a.example/x?y=1&z=2"},
-        {"WS_FTP", 101, ""},
-        {"FTP Explorer", 65, ""},
-        {"Internet Explorer", 72, ""},
-        {"CuteFTP", 0, ""},
+        {"Netscape", "<DT><A HREF=\"http://a.example/x?y=1&z=2\" ADD_DATE=\"857916309\" LAST_VISIT=\"0\">"
+                     "Page &amp; &quot;more&quot;</A>"},
+        {"Internet Explorer 16", "<a href=\"http://a.example/x?y=1&z=2\">Page &amp; &quot;more&quot;</a><br>"},
+        {"Mosaic", "Page & \"more\",http://a.example/x?y=1&z=2,09-Mar-97 14:05:09"},
+        {"Websurfer", "\"Page & \"more\"\",\"http://a.example/x?y=1&z=2\""},
+        {"Compuserve", "Item\r\nPage & \"more\"\r\nhttp://a.example/x?y=1&z=2"},
+        {"CSV", "\"http://a.example/x?y=1&z=2\",\"The name\",\"Page & \"\"more\"\"\""},
+        {"CSV", "\"http://a.example/x?y=1&z=2\",\"Page & \"\"more\"\"\",\" \"", stores::Flag_Separate_Name},
+        {"Opera", "Page & \"more\"\r\n1\r\nhttp://a.example/x?y=1&z=2"},
+        {"WS_FTP", ""},
+        {"FTP Explorer", ""},
+        {"Internet Explorer", ""},
+        {"CuteFTP", ""},
     };
     for (const auto& c : cases) {
         Store_Services services;
         stores::Bookmark_State state;
         state.Current_Format = c.format;
-        state.Format_Flags = c.flags;
+        const stores::Format_Row* row = stores::Find_Format(c.format);
+        state.Format_Flags = row ? row->flags & ~c.without_flags : 0;
         state.Current_File = services.dir.File("Favorites/");
         state.Bookmark_URL = "http://a.example/x?y=1&z=2";
         state.Bookmark_Name = "The name";
         state.Bookmark_Description = "Page & \"more\"";
-        EXPECT_EQ(stores::Entry_Text(services.Context(), state), c.entry) << c.format << " " << c.flags;
+        EXPECT_EQ(stores::Entry_Text(services.Context(), state), c.entry) << c.format << " " << state.Format_Flags;
     }
 }
 
@@ -185,7 +206,7 @@ TEST(Store_Dispatch_Entry, InternetExplorerTakesTheHotlistLineForTheDiscoveredHo
     context.Discovered.IE16_Hotlist = services.dir.File("hotlist.htm");
     stores::Bookmark_State state;
     state.Current_Format = "Internet Explorer";
-    state.Format_Flags = 72;
+    state.Format_Flags = Flags_Of("Internet Explorer");
     state.Current_File = context.Discovered.IE16_Hotlist;
     state.Bookmark_URL = "http://a.example/";
     state.Bookmark_Description = "A";
@@ -224,10 +245,10 @@ TEST(Store_Dispatch_Duplicates, OnlyFormatsWithTheCheckAsk) {
     Write_Bytes(state.Current_File, "<DL><p>\n<DT><A HREF=\"http://a.example/\">A</A>\n</DL><p>\n");
     state.Bookmark_URL = "http://a.example/";
     services.dialogs.answers = {platform::Answer::No, platform::Answer::No};
-    state.Format_Flags = 94 & ~stores::Flag_Duplicate_Check;
+    state.Format_Flags = Flags_Of("Netscape") & ~stores::Flag_Duplicate_Check;
     EXPECT_FALSE(stores::Is_Duplicate_URL(context, state));
     EXPECT_TRUE(services.dialogs.shown.empty());
-    state.Format_Flags = 94;
+    state.Format_Flags = Flags_Of("Netscape");
     EXPECT_TRUE(stores::Is_Duplicate_URL(context, state));
     EXPECT_EQ(services.dialogs.shown.size(), 1u);
 }

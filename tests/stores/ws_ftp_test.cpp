@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "stores/formats.h"
 #include "stores/store_dispatch.h"
 #include "tests/stores/duplicate_question.h"
 #include "tests/support/real_fixtures.h"
@@ -65,7 +66,7 @@ struct WS_FTP_Site : ::testing::Test {
         state.Current_File = path;
         state.Current_Format = "WS_FTP";
         state.Current_Section = "At end of file";
-        state.Format_Flags = 101;
+        state.Format_Flags = stores::Find_Format("WS_FTP")->flags;
         state.Download_Directory = "/home/me/Downloads";
         stores::Decode_for_WS_FTP(state, "ftp://ftp.example.com/pub/tools/setup.zip");
     }

@@ -19,8 +19,8 @@ struct Program_Result {
     std::string err;
 };
 
-// Runs a program with exactly the given environment and standard input (in
-// working_dir when one is given), and collects its exit status and both output streams.
+// Runs a program with exactly the given environment (and the sanitiser settings
+// of this one) and standard input (in working_dir when one is given), and collects its exit status and both output streams.
 inline Program_Result Run_Program(const std::string& program, const std::vector<std::string>& args,
                                   const std::map<std::string, std::string>& environment,
                                   const std::string& input = {}, const std::string& working_dir = {}) {
@@ -42,6 +42,10 @@ inline Program_Result Run_Program(const std::string& program, const std::vector<
         argv.push_back(nullptr);
         std::vector<std::string> env_storage;
         for (const auto& [k, v] : environment) env_storage.push_back(k + "=" + v);
+        // A sanitised build's settings reach the program too, so its reports stop it.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name); value && !environment.count(name))
+                env_storage.push_back(std::string(name) + "=" + value);
         std::vector<char*> envp;
         for (auto& s : env_storage) envp.push_back(s.data());
         envp.push_back(nullptr);

@@ -5,10 +5,10 @@
 
 #include "core/text.h"
 #include "platform/clock.h"
-#include "platform/posix/ini_file_access.h"
 #include "platform/processes.h"
 #include "settings/options.h"
 #include "stores/store_context.h"
+#include "tests/support/fake_ini_files.h"
 #include "tests/support/fake_registry.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
@@ -44,12 +44,21 @@ struct Store_Services {
     settings::Options options;
     Fake_Processes processes;
     Fake_Registry registry;
-    platform::Ini_File_Access ini_files;
+    Ini_Text_Files ini_files;
+    std::string holding_file = dir.File("Bookhold.mkw");
+    stores::Discovered_Locations discovered;
+    stores::Registered_Files files = One_File();
 
     stores::Store_Context Context() {
-        stores::Store_Context context{dialogs, clock, options, processes, registry, ini_files,
-                                      dir.File("Bookhold.mkw"), {}, 1};
-        return context;
+        return {dialogs, clock, options, processes, registry, ini_files, holding_file, discovered, files};
+    }
+
+private:
+    // The user has one bookmark file, unless a test says otherwise.
+    stores::Registered_Files One_File() const {
+        stores::Registered_Files one;
+        one.Load({{dir.File("bookmark.htm"), "Top Level of Listing", "Netscape"}});
+        return one;
     }
 };
 

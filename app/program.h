@@ -17,15 +17,18 @@
 #include "settings/settings_store.h"
 #include "settings/start_up.h"
 #include "stores/bookmark_state.h"
+#include "stores/registered_files.h"
 #include "stores/store_context.h"
 
-namespace cli {
+namespace app {
 
-// Everything a command works with, set up as the program's start sets it up:
-// the settings store opened and seeded, the options and recognition tables loaded.
+// Everything the window and the command line work with, set up the one way the
+// program starts: the settings store opened and seeded, the options and
+// recognition tables loaded. The composition root of both programs.
 struct Program {
     Program(const platform::Environment& environment, platform::Dialogs& dialogs, core::Error_Reporter& reporter);
 
+    // A view of the program's services and state for the stores.
     stores::Store_Context Store_Context();
     // The start-up load of the registered files and first-run discovery: after
     // it the running-Netscape check and the 16-bit hotlist route know their files.
@@ -41,10 +44,10 @@ struct Program {
     platform::Proc_Processes processes;
     platform::Reg_File_Registry registry;
     platform::Ini_File_Access ini_files;
+    std::string holding_file;  // where bookmarks wait while Netscape runs
     stores::Discovered_Locations discovered;
-    std::vector<settings::Registered_File> files;
-    std::string ftp_file;  // the last FTP-site file registered
+    stores::Registered_Files files;
     stores::Bookmark_State state;
 };
 
-}  // namespace cli
+}  // namespace app

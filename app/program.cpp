@@ -1,4 +1,4 @@
-#include "cli/program.h"
+#include "app/program.h"
 
 #include "core/version.h"
 #include "stores/discovery.h"
@@ -7,7 +7,7 @@
 #include "stores/netscape.h"
 #include "settings/start_up.h"
 
-namespace cli {
+namespace app {
 
 Program::Program(const platform::Environment& environment, platform::Dialogs& dialogs,
                  core::Error_Reporter& reporter)
@@ -15,15 +15,15 @@ Program::Program(const platform::Environment& environment, platform::Dialogs& di
       reporter(reporter),
       paths(environment),
       store(paths.Config_Dir() + "/Markstow.ini"),
-      registry(paths.Config_Dir() + "/registry.reg", environment) {
+      registry(paths.Config_Dir() + "/registry.reg", environment),
+      holding_file(paths.Data_Dir() + "/Bookhold.mkw") {
     settings::Set_Up_Ini(store, core::Version_Text());
     options = settings::Find_Settings(store);
     tables = capture::Find_Resources(store, reporter);
 }
 
 stores::Store_Context Program::Store_Context() {
-    return stores::Store_Context{dialogs,   clock,      options,    processes,   registry,
-                                 ini_files, paths.Data_Dir() + "/Bookhold.mkw", discovered, files.size()};
+    return stores::Store_Context{dialogs, clock, options, processes, registry, ini_files, holding_file, discovered, files};
 }
 
 void Program::Find_Bookmark_Files() {
@@ -34,10 +34,6 @@ void Program::Find_Bookmark_Files() {
         [&](std::string& path, std::string& folder) { stores::Find_Netscape_Files_32(context, path, folder); },
         [&] { return stores::Find_Internet_Explorer_16_File(ini_files, windows_dir); }};
     stores::Find_Bookmark_Files(context, store, sources, files, state);
-    discovered = context.Discovered;
-    ftp_file.clear();
-    for (const auto& row : files)
-        if (row.Format == stores::formats::WS_FTP || row.Format == stores::formats::FTP_Explorer) ftp_file = row.File;
 }
 
-}  // namespace cli
+}  // namespace app

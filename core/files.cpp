@@ -1,0 +1,101 @@
+#include "core/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/run_error.h"
+#include "core/text.h"
+
+namespace core {
+
+namespace fs = std::filesystem;
+
+std::string Folder_Of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string File_Name_Of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Is_Directory(const std::string& path) {
+    std::error_code ignored;
+    return fs::is_directory(path, ignored);
+}
+
+std::string Resolve_Link(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+std::optional<std::string> Find_File_Ignoring_Case(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    if (fs::exists(fs::path(folder) / name, error)) return name;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string entry = it->path().filename().string();
+        if (Equal_Ignoring_Case(entry, name)) return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Read_File_If_Exists(const std::string& path) {
+    const int fd = Open_Regular_File(path);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw Error_From_Errno(errno, path);
+    }
+    struct stat st {};
+    std::string bytes;
+    // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
+    std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) bytes.resize(std::max(capacity, bytes.size() * 2));
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (got > 0) {
+            used += static_cast<std::size_t>(got);
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            ::close(fd);
+            throw Error_From_Errno(error, path);
+        }
+    }
+    ::close(fd);
+    bytes.resize(used);
+    return bytes;
+}
+
+void Ensure_Directory(const std::string& path) {
+    if (path.empty()) return;
+    std::size_t at = 0;
+    while (at != std::string::npos) {
+        at = path.find('/', at + 1);
+        const std::string part = path.substr(0, at);
+        if (part.empty()) continue;
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) throw Error_From_Errno(errno, part);
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw Error_From_Errno(errno, path);
+    if (!S_ISDIR(st.st_mode)) throw Error_From_Errno(ENOTDIR, path);
+}
+
+void Ensure_Folder_Of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) Ensure_Directory(path.substr(0, slash));
+}
+
+}  // namespace core

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Paths and whole files. A path here uses "/" between its parts.
+namespace core {
+
+// The folder a path names its file in: "." for a bare name, "/" for a file at
+// the root.
+std::string Folder_Of(const std::string& path);
+// The last part of a path: all of it when it holds no "/".
+std::string File_Name_Of(const std::string& path);
+
+// True for a folder, also one a link names; false for anything else or nothing.
+bool Is_Directory(const std::string& path);
+
+// The file a link names, for a path that is a link (the one a writer must
+// replace, so the link stays a link); any other path as it is.
+std::string Resolve_Link(const std::string& path);
+
+// The name of the entry of `folder` called `name`: that exact name when it
+// exists, else the first entry whose name matches ignoring case (Windows names
+// files without regard to case); nothing when no entry matches.
+std::optional<std::string> Find_File_Ignoring_Case(const std::string& folder, const std::string& name);
+
+// The whole file, or nothing when it does not exist; other failures throw.
+std::optional<std::string> Read_File_If_Exists(const std::string& path);
+
+// Creates the folder and its missing parents.
+void Ensure_Directory(const std::string& path);
+// Creates the folder the file at `path` goes in, with its missing parents; a
+// bare name or a file at the root needs none.
+void Ensure_Folder_Of(const std::string& path);
+
+}  // namespace core
