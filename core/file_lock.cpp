@@ -33,6 +33,17 @@ std::map<std::pair<unsigned long long, unsigned long long>, Held>& Held_Folders(
 
 }  // namespace
 
+void Lock_And_Read(std::optional<File_Lock>& lock, const std::string& path, const std::function<void()>& read) {
+    Ensure_Folder_Of(path);
+    lock.emplace(path);
+    try {
+        read();
+    } catch (...) {
+        lock.reset();
+        throw;
+    }
+}
+
 std::chrono::milliseconds Lock_Wait() { return std::chrono::milliseconds(lock_wait_ms.load()); }
 
 void Set_Lock_Wait(std::chrono::milliseconds wait) { lock_wait_ms.store(wait.count()); }

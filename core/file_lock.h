@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace core {
@@ -24,6 +26,11 @@ private:
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
 };
+
+// Takes the lock of `path`'s folder (made when missing) into `lock` and then
+// reads the file through `read`, so what is read stays what is on disk until
+// the lock goes; a read that fails releases the lock again.
+void Lock_And_Read(std::optional<File_Lock>& lock, const std::string& path, const std::function<void()>& read);
 
 std::chrono::milliseconds Lock_Wait();
 // How long a writer waits for another; tests shorten it.

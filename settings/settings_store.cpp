@@ -63,14 +63,7 @@ void Settings_Store::Change(bool changed) {
 }
 
 void Settings_Store::Begin() {
-    core::Ensure_Folder_Of(path_);
-    lock_.emplace(path_);
-    try {
-        Reload();
-    } catch (...) {
-        lock_.reset();
-        throw;
-    }
+    core::Lock_And_Read(lock_, path_, [this] { Reload(); });
 }
 
 void Settings_Store::Save() {

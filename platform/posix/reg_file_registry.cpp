@@ -99,14 +99,7 @@ void Reg_File_Registry::Reload_If_Changed() {
 }
 
 void Reg_File_Registry::Lock_And_Reload(std::optional<core::File_Lock>& lock) {
-    core::Ensure_Folder_Of(path_);
-    lock.emplace(path_);
-    try {
-        Reload_If_Changed();
-    } catch (...) {
-        lock.reset();
-        throw;
-    }
+    core::Lock_And_Read(lock, path_, [this] { Reload_If_Changed(); });
 }
 
 void Reg_File_Registry::Begin_Changes() {

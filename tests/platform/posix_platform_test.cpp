@@ -7,6 +7,7 @@
 #include "platform/posix/console_dialogs.h"
 #include "platform/posix/ini_file_access.h"
 #include "platform/posix/posix_paths.h"
+#include "tests/support/fake_environment.h"
 #include "tests/support/real_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,13 +17,7 @@ using test_support::Read_Bytes;
 using test_support::Temp_Dir;
 using test_support::Write_Bytes;
 
-platform::Environment Env(std::map<std::string, std::string> vars) {
-    return [vars](const std::string& name) -> std::optional<std::string> {
-        const auto it = vars.find(name);
-        if (it == vars.end()) return std::nullopt;
-        return it->second;
-    };
-}
+const auto Env = test_support::Fake_Environment;
 
 TEST(Posix_Paths, FollowXdgFoldersWithHomeFallbacks) {
     const platform::Posix_Paths set(Env({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_DATA_HOME", "/data"}}));

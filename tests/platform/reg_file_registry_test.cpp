@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/run_error.h"
+#include "tests/support/fake_environment.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/registry_checks.h"
 #include "tests/support/temp_dir.h"
@@ -24,13 +25,7 @@ using test_support::Write_Bytes;
 constexpr auto HKCU = Registry_Root::Current_User;
 const std::string Profile_Key = "Software\\FTP Explorer\\Profiles\\Home";
 
-platform::Environment Fake_Environment(std::map<std::string, std::string> variables) {
-    return [variables](const std::string& name) -> std::optional<std::string> {
-        const auto found = variables.find(name);
-        if (found == variables.end()) return std::nullopt;
-        return found->second;
-    };
-}
+using test_support::Fake_Environment;
 
 TEST(Reg_File_Registry, NewFileIsAStandardExportAndReadsBack) {
     Temp_Dir dir;
