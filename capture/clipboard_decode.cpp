@@ -1,3 +1,4 @@
+#include "capture/format_flags.h"
 #include "capture/clipboard_decode.h"
 
 #include <cstring>
@@ -12,7 +13,6 @@
 namespace capture {
 namespace {
 
-constexpr int Separate_Description_Flag = 2;
 
 char Flat_Char(char c) {
     const bool blank = (c == '\r') | (c == '\n') | (c == '\t') | (c == '\b');
@@ -118,7 +118,7 @@ Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tabl
 }
 
 void Fold_Name_Into_Description(Decoded_Text& decoded, int format_flags, bool name_description_split) {
-    if ((format_flags & Separate_Description_Flag) != 0 && name_description_split) return;
+    if ((format_flags & Flag_Separate_Name) != 0 && name_description_split) return;
     if (decoded.Name > " ") decoded.Description = decoded.Name + decoded.Description;
 }
 

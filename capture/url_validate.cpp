@@ -1,3 +1,4 @@
+#include "capture/format_flags.h"
 #include "capture/url_validate.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace capture {
 namespace {
 
-constexpr int FTP_Site_Flag = 1;
-constexpr int Separate_Description_Flag = 2;
 
 // The text before the URL's first colon, in lower case; empty without a colon.
 std::string Scheme_Of(const std::string& url) {
@@ -48,7 +47,7 @@ bool URL_Validate(const Entry_Values& entry, bool name_description_split, Resour
                   settings::Settings_Store& store, platform::Dialogs& dialogs,
                   core::Error_Reporter& reporter) {
     return core::Trap(reporter, "URL_Validate", [&] {
-        if (entry.Format_Flags & FTP_Site_Flag) {
+        if (entry.Format_Flags & Flag_FTP_Site) {
             if (core::Is_No_Value(entry.FTP_Profile_Name) || core::Is_No_Value(entry.FTP_Host_Name)) {
                 platform::Tell(dialogs, " Profile Name and Host Name must be entered", platform::Icon::Exclamation,
                                platform::help::FTP_Site_Names_Missing);
@@ -60,7 +59,7 @@ bool URL_Validate(const Entry_Values& entry, bool name_description_split, Resour
             platform::Tell(dialogs, "A URL must be entered", platform::Icon::Exclamation, platform::help::URL_Missing);
             return false;
         }
-        if (name_description_split && (entry.Format_Flags & Separate_Description_Flag) &&
+        if (name_description_split && (entry.Format_Flags & Flag_Separate_Name) &&
             core::Is_No_Value(entry.Bookmark_Name)) {
             platform::Tell(dialogs, "Bookmark Name must be entered", platform::Icon::Exclamation,
                            platform::help::Bookmark_Name_Missing);

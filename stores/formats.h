@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "capture/format_flags.h"
 #include "stores/store_procedures.h"
 
 namespace stores {
@@ -23,15 +24,14 @@ inline constexpr std::string_view Opera = "Opera";
 }  // namespace formats
 
 // Capability bits of a format.
-enum Format_Flag : unsigned {
-    Flag_FTP_Site = 1,          // the entry is an FTP site, not a URL with a description
-    Flag_Separate_Name = 2,     // a name is kept apart from the description
-    Flag_Single_File = 4,       // the store is one file that must open before listing
-    Flag_Add_Folder = 8,
-    Flag_Add_Separator = 16,
-    Flag_WS_FTP_Fields = 32,
-    Flag_Duplicate_Check = 64,
-};
+using capture::Format_Flag;
+using capture::Flag_FTP_Site;
+using capture::Flag_Separate_Name;
+using capture::Flag_Single_File;
+using capture::Flag_Add_Folder;
+using capture::Flag_Add_Separator;
+using capture::Flag_WS_FTP_Fields;
+using capture::Flag_Duplicate_Check;
 
 inline constexpr std::string_view Top_Level_Of_Listing = "Top Level of Listing";
 inline constexpr std::string_view In_Favorites_Folder = "In Favorites Folder";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/format_flags.h"
 #include "capture/clipboard_decode.h"
 #include "tests/capture/first_run_tables.h"
 
@@ -179,11 +180,17 @@ TEST(Fold_Name_Into_Description, OnlyWhenTheStoreKeepsNoSeparateName) {
         bool split;
         std::string description;
     };
+    // What matters is whether the format keeps a separate name (Netscape and
+    // CSV do, Opera does not); the other flags ride along as the formats have them.
+    constexpr int Netscape = capture::Flag_Separate_Name | capture::Flag_Single_File | capture::Flag_Add_Folder |
+                             capture::Flag_Add_Separator | capture::Flag_Duplicate_Check;
+    constexpr int Opera = capture::Flag_Single_File | capture::Flag_Add_Folder | capture::Flag_Duplicate_Check;
+    constexpr int CSV = capture::Flag_Separate_Name | capture::Flag_Single_File | capture::Flag_Duplicate_Check;
     const std::vector<Case> cases{
-        {94, true, "A site about examples"},             // Netscape, split on
-        {94, false, "Example SiteA site about examples"},  // Netscape, split off
-        {76, true, "Example SiteA site about examples"},   // Opera: no separate name
-        {70, true, "A site about examples"},             // CSV, split on
+        {Netscape, true, "A site about examples"},
+        {Netscape, false, "Example SiteA site about examples"},
+        {Opera, true, "Example SiteA site about examples"},
+        {CSV, true, "A site about examples"},
     };
     for (const auto& c : cases) {
         auto decoded = Clipboard_Decode(line, tables, false);

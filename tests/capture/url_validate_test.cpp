@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/format_flags.h"
 #include "capture/url_validate.h"
 #include "core/report_error.h"
 #include "settings/setting_keys.h"
@@ -17,9 +18,11 @@ namespace {
 using platform::Answer;
 using test_support::Program_Ended;
 
-constexpr int Netscape_Flags = 94;
-constexpr int Opera_Flags = 76;
-constexpr int WS_FTP_Flags = 101;
+constexpr int Netscape_Flags = capture::Flag_Separate_Name | capture::Flag_Single_File | capture::Flag_Add_Folder |
+                               capture::Flag_Add_Separator | capture::Flag_Duplicate_Check;
+constexpr int Opera_Flags = capture::Flag_Single_File | capture::Flag_Add_Folder | capture::Flag_Duplicate_Check;
+constexpr int WS_FTP_Flags =
+    capture::Flag_FTP_Site | capture::Flag_Single_File | capture::Flag_WS_FTP_Fields | capture::Flag_Duplicate_Check;
 
 struct Fixture {
     test_support::Temp_Dir dir;
