@@ -5,11 +5,11 @@
 #include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
-#include "platform/help.h"
 #include "stores/file_helpers.h"
 #include "stores/formats.h"
 #include "stores/registration.h"
 #include "stores/store_dispatch.h"
+#include "stores/store_refusals.h"
 #include "stores/ws_ftp.h"
 
 namespace cli {
@@ -60,8 +60,7 @@ int New_File(Program& program, const Arguments& args, Console& console) {
     const int result = stores::Create_New_Bookmark_File(context, path, args.Value("title", core::File_Name_Of(path)),
                                                         program.state.Current_Format);
     if (result == 0) return Exit_Done;
-    platform::Tell(program.dialogs, "Bookmark File cannot be created\n" + path, platform::Icon::Critical,
-                   platform::help::Bookmark_File_Not_Created);
+    stores::Refuse_New_File(program.dialogs, path);
     return Exit_Bad_Input;
 }
 

@@ -94,8 +94,7 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
             // What a failed template left behind is no bookmark file.
             std::error_code ignored;
             std::filesystem::remove(path, ignored);
-            platform::Tell(context.Dialogs, "Bookmark File cannot be created\n" + path, platform::Icon::Critical,
-                           platform::help::Bookmark_File_Not_Created);
+            Refuse_New_File(context.Dialogs, path);
             platform::Tell(context.Dialogs, Error_Text(created), platform::Icon::Critical,
                            platform::help::Error_Number);
             return Registration::Bad_Input;

@@ -41,4 +41,9 @@ bool Declines_Duplicate(Store_Context& context, const std::string& found_text) {
 
 bool Holds_Line_Break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+void Refuse_New_File(platform::Dialogs& dialogs, const std::string& path) {
+    platform::Tell(dialogs, "Bookmark File cannot be created\n" + path, platform::Icon::Critical,
+                   platform::help::Bookmark_File_Not_Created);
+}
+
 }  // namespace stores

@@ -28,6 +28,9 @@ void Refuse_Entry(Store_Context& context, Bookmark_State& state, std::string_vie
 // opened" (or "cannot be found") and the path, Write_Failed set, and true.
 bool Refuse_Missing_Hotlist(Store_Context& context, Bookmark_State& state, std::string_view kind);
 
+// A new bookmark file could not be made: "Bookmark File cannot be created" and the path.
+void Refuse_New_File(platform::Dialogs& dialogs, const std::string& path);
+
 // Asks "Add the duplicate URL?" after the found-text; true when the user declined.
 bool Declines_Duplicate(Store_Context& context, const std::string& found_text);
 
