@@ -2,7 +2,9 @@
 // file, as a process, against the least any program that finds the folders must
 // do: `grep -F -c "<H3"` over the same file, also a process. Each iteration runs
 // both, one after the other, so both see the same machine; start-up counts for
-// both. Listing the folders should take at most 2 times the grep (ratio).
+// both. Both write to a file: a grep whose output is /dev/null stops at the first
+// match and reads a few kilobytes, which is no baseline. Listing the folders
+// should take at most 2 times the grep (ratio).
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -181,6 +181,7 @@ void Filing::Write_Line(std::string_view record_text, std::string_view ending) {
 }
 
 void Filing::Put(std::string_view bytes) {
+    if (bytes.empty()) return;  // an empty view may have no data at all, and memcpy wants some
     if (bytes.size() > out_.size() - out_used_) {
         Flush();
         if (bytes.size() > out_.size()) {

@@ -68,7 +68,7 @@ void Read_Netscape_Headers(Store_Context&, const Bookmark_State& state, Folder_L
     file.FileName(state.Current_File);
     file.OpenForRead();
     int level = -1;
-    // Only the lines with a folder's tags count; the bookmarks between them are passed over unread.
+    // Only the lines with a folder's tags count; the bookmarks between them are passed over, never copied.
     std::string_view records;
     while (file.Read_Records(records)) {
         std::size_t from = 0;
