@@ -1,16 +1,15 @@
 #include "app/program.h"
 
 #include "core/version.h"
+#include "settings/start_up.h"
 #include "stores/discovery.h"
 #include "stores/formats.h"
 #include "stores/ie16.h"
 #include "stores/netscape.h"
-#include "settings/start_up.h"
 
 namespace app {
 
-Program::Program(const platform::Environment& environment, platform::Dialogs& dialogs,
-                 core::Error_Reporter& reporter)
+Program::Program(const platform::Environment& environment, platform::Dialogs& dialogs, core::Error_Reporter& reporter)
     : dialogs(dialogs),
       reporter(reporter),
       paths(environment),
@@ -23,7 +22,8 @@ Program::Program(const platform::Environment& environment, platform::Dialogs& di
 }
 
 stores::Store_Context Program::Store_Context() {
-    return stores::Store_Context{dialogs, clock, options, processes, registry, ini_files, holding_file, discovered, files};
+    return stores::Store_Context{dialogs,   clock,        options,    processes, registry,
+                                 ini_files, holding_file, discovered, files};
 }
 
 void Program::Find_Bookmark_Files() {

@@ -67,17 +67,18 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
 
     line = 9;
     if (state.Current_Format == stores::formats::Netscape && stores::Is_Netscape_Running(store, state)) {
-        std::string text = "Netscape is running.\n\nCannot add to the Netscape bookmark file\n\n" +
-                           state.Current_File + "\n\n";
+        std::string text =
+            "Netscape is running.\n\nCannot add to the Netscape bookmark file\n\n" + state.Current_File + "\n\n";
         if (options.Use_Holding_For_Netscape) {
-            text += "Save bookmark in holding file? Markstow will add this bookmark to your Netscape bookmark file "
-                    "once you close Netscape\r\n";
+            text +=
+                "Save bookmark in holding file? Markstow will add this bookmark to your Netscape bookmark file "
+                "once you close Netscape\r\n";
             if (!platform::Ask(store.Dialogs, text, platform::Icon::Exclamation, {}, platform::help::Netscape_Running))
                 return Refused();
             state.Use_Holding_File = true;
         } else {
             text += store.Files.size() == 1 ? "Please retry later."
-                                                : "Please retry later or select an alternative bookmark file";
+                                            : "Please retry later or select an alternative bookmark file";
             platform::Tell(store.Dialogs, text, platform::Icon::Exclamation, platform::help::Netscape_Running);
             return Refused();
         }

@@ -36,9 +36,9 @@ capture::Resource_Tables First_Run_Tables() {
 // length, size bytes in all; the last line is "The file " + last_words.
 std::string Prose(std::size_t size, std::size_t lines, const std::string& last_words) {
     static const std::vector<std::string> words{
-        "the", "report", "shows", "that", "sales", "rose", "in", "every", "region,", "while",
-        "costs", "fell", "by", "a", "small", "margin.", "Please", "read", "it", "before",
-        "Monday", "and", "send", "your", "comments", "to", "the", "team", "(by", "noon)."};
+        "the",    "report", "shows", "that", "sales",    "rose",    "in",     "every", "region,", "while",
+        "costs",  "fell",   "by",    "a",    "small",    "margin.", "Please", "read",  "it",      "before",
+        "Monday", "and",    "send",  "your", "comments", "to",      "the",    "team",  "(by",     "noon)."};
     const std::string last_line = "The file " + last_words + "\r\n";
     const std::size_t body = size - last_line.size();
     std::uint32_t seed = 7;
@@ -67,8 +67,7 @@ void Find_Colon(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void Decode(benchmark::State& state, const std::string& text, bool use_zivezadivevu,
-            const std::string& expected_url) {
+void Decode(benchmark::State& state, const std::string& text, bool use_zivezadivevu, const std::string& expected_url) {
     const capture::Resource_Tables tables = First_Run_Tables();
     capture::Decoded_Text decoded;
     for (auto _ : state) {
@@ -137,8 +136,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Clipboard_Decode/1MiB_no_URL_zivezadivevu", Decode, no_url, true, std::string())
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Clipboard_Decode/4MiB_no_URL_zivezadivevu", Decode, no_url_4, true,
-                                 std::string())
+    benchmark::RegisterBenchmark("Clipboard_Decode/4MiB_no_URL_zivezadivevu", Decode, no_url_4, true, std::string())
         ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     Ratio_Reporter reporter;

@@ -45,7 +45,8 @@ std::string Bookmark_File(const std::string& line_end) {
         date += next(5000);
         const std::string when = std::to_string(date);
         if (n % 40 == 0 && depth < 6) {
-            line(std::string(depth * 4, ' ') + "<DT><H3 ADD_DATE=\"" + when + "\">Folder " + std::to_string(n) + "</H3>");
+            line(std::string(depth * 4, ' ') + "<DT><H3 ADD_DATE=\"" + when + "\">Folder " + std::to_string(n) +
+                 "</H3>");
             line(std::string(depth * 4, ' ') + "<DL><p>");
             ++depth;
         } else if (n % 40 == 39 && depth > 1) {
@@ -56,8 +57,8 @@ std::string Bookmark_File(const std::string& line_end) {
         if (n % 97 == 0) title += " " + std::string(200 + next(4000), 'T');
         if (n % 50'000 == 7) title += " " + std::string(300'000, 'L');  // longer than the read buffer
         line(std::string(depth * 4, ' ') + "<DT><A HREF=\"https://example.com/page/" + std::to_string(n) +
-             "?ref=" + std::to_string(next(100000)) + "\" ADD_DATE=\"" + when + "\" LAST_VISIT=\"" + when +
-             "\">" + title + "</A>");
+             "?ref=" + std::to_string(next(100000)) + "\" ADD_DATE=\"" + when + "\" LAST_VISIT=\"" + when + "\">" +
+             title + "</A>");
         if (n % 13 == 0) line("<DD>A description of page " + std::to_string(n) + " " + std::string(next(300), 'd'));
     }
     line("</DL><p>");

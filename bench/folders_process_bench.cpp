@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
     const std::string bookmarks = folder.File("bookmarks.html");
     const std::string out = folder.File("out.txt");
     bench_support::Write_Whole_File(bookmarks, bench_support::Netscape_Bookmark_File());
-    const Command folders{{MARKSTOW_CLI, "folders", bookmarks, "--format", "Netscape"},
-                          {"HOME=" + folder.Path(), "XDG_CONFIG_HOME=" + folder.File("config"),
-                           "XDG_DATA_HOME=" + folder.File("data")}};
+    const Command folders{
+        {MARKSTOW_CLI, "folders", bookmarks, "--format", "Netscape"},
+        {"HOME=" + folder.Path(), "XDG_CONFIG_HOME=" + folder.File("config"), "XDG_DATA_HOME=" + folder.File("data")}};
     const Command grep{{"grep", "-F", "-c", "<H3", bookmarks}, {}};
 
     // The first run seeds the settings; both must have found every folder.

@@ -35,11 +35,11 @@ inline std::string Netscape_Bookmark_File() {
         for (int i = 0; i < count; ++i, ++bookmark) {
             const std::string n = std::to_string(bookmark);
             const std::string date = std::to_string(1400000000 + bookmark * 97);
-            std::string anchor = "<DT><A HREF=\"https://www.example-" + std::to_string(next(5000)) +
-                                 ".com/articles/" + n + "/index.html?ref=bookmarks&amp;id=" + n +
-                                 "\" ADD_DATE=\"" + date + "\"";
+            std::string anchor = "<DT><A HREF=\"https://www.example-" + std::to_string(next(5000)) + ".com/articles/" +
+                                 n + "/index.html?ref=bookmarks&amp;id=" + n + "\" ADD_DATE=\"" + date + "\"";
             if (bookmark % 50 == 0) anchor += " ICON=\"data:image/png;base64," + std::string(600, 'A') + "\"";
-            line(depth, anchor + ">Bookmark " + n + ": an article worth keeping " + std::string(next(40), 'x') + "</A>");
+            line(depth,
+                 anchor + ">Bookmark " + n + ": an article worth keeping " + std::string(next(40), 'x') + "</A>");
             if (bookmark % 10 == 0) line(depth, "<DD>Why bookmark " + n + " matters " + std::string(next(60), 'd'));
         }
     };

@@ -1,5 +1,5 @@
-#include "capture/format_flags.h"
 #include "capture/clipboard_decode.h"
+#include "capture/format_flags.h"
 
 #include <cstring>
 
@@ -12,7 +12,6 @@
 
 namespace capture {
 namespace {
-
 
 char Flat_Char(char c) {
     const bool blank = (c == '\r') | (c == '\n') | (c == '\t') | (c == '\b');
@@ -85,8 +84,7 @@ void Cut_Out(std::string& text, const URL_Span& span) {
 
 }  // namespace
 
-Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tables,
-                              bool use_zivezadivevu) {
+Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tables, bool use_zivezadivevu) {
     // Text saved by an editor or piped from a file may open with a UTF-8 byte
     // order mark; it is no part of what was copied, and left in it would be
     // glued to the front of a URL or description.

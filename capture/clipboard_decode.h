@@ -10,8 +10,8 @@ namespace capture {
 // What a block of copied text proposes for a bookmark.
 struct Decoded_Text {
     std::string URL;
-    std::string Name;         // only from an anchor followed by a "<DD>" description
-    std::string Description;  // trimmed
+    std::string Name;          // only from an anchor followed by a "<DD>" description
+    std::string Description;   // trimmed
     bool URL_Altered = false;  // a ZivezadIvevu guess produced or changed URL
 };
 
@@ -22,13 +22,11 @@ struct Decoded_Text {
 // The URL is cleaned by Reformat_Url. Any bytes are accepted; time is linear in
 // the text's length. Nothing found gives an empty URL and the trimmed text as
 // the description.
-Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tables,
-                              bool use_zivezadivevu);
+Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tables, bool use_zivezadivevu);
 
 // The entry boxes show the name in front of the description (no separator)
 // unless the current store keeps a separate name (format flag 2) and the option
 // "Netscape Name Description Split" is on.
-void Fold_Name_Into_Description(Decoded_Text& decoded, int format_flags,
-                                bool name_description_split);
+void Fold_Name_Into_Description(Decoded_Text& decoded, int format_flags, bool name_description_split);
 
 }  // namespace capture

@@ -32,10 +32,14 @@ bool Append_Numeric(std::string& out, std::string_view body) {
     std::uint32_t cp = 0;
     for (char c : body) {
         unsigned digit;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return false;
         cp = cp * base + digit;
         if (cp > 0x10FFFF) return false;
     }
@@ -44,8 +48,8 @@ bool Append_Numeric(std::string& out, std::string_view body) {
 
 // body is the text between "&" and ";".
 bool Append_Reference(std::string& out, std::string_view body) {
-    static constexpr std::array<std::pair<std::string_view, char>, 5> named{{
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}}};
+    static constexpr std::array<std::pair<std::string_view, char>, 5> named{
+        {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}}};
     if (!body.empty() && body[0] == '#') return Append_Numeric(out, body.substr(1));
     for (const auto& [name, c] : named) {
         if (body == name) {

@@ -12,7 +12,14 @@ bool Cannot_Occur(char c) { return c == ' ' || c == '<' || c == '>' || c == '"';
 
 bool Is_Wrapper(char c) {
     switch (c) {
-    case '(': case ')': case '[': case ']': case '{': case '}': case '\'': case '?': return true;
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '\'':
+    case '?': return true;
     default: return false;
     }
 }

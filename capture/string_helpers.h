@@ -12,8 +12,7 @@ namespace capture {
 // text's length, and a replacement that contains find (ignoring case) is
 // inserted once, the search going on after it. Nothing happens when find is
 // empty or identical to replacement.
-void Replace_String_In_String(std::string& text, std::string_view find,
-                              std::string_view replacement);
+void Replace_String_In_String(std::string& text, std::string_view find, std::string_view replacement);
 
 // The directory part of a Windows path, ending with its last "\"; a path with no
 // "\" after its first character gives that first character.

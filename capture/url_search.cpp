@@ -3,7 +3,6 @@
 #include <bitset>
 
 #include "capture/html_entities.h"
-#include "core/text.h"
 #include "capture/url_span.h"
 #include "core/text.h"
 
@@ -26,8 +25,7 @@ bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 // a colon, so walking the colons in order finds each scheme's first occurrence;
 // only schemes listed before the best one so far still matter. A colon whose
 // preceding byte ends no scheme is passed over at once.
-std::size_t Scheme_Position(std::string_view text, std::size_t first_colon,
-                            const std::vector<std::string>& resources) {
+std::size_t Scheme_Position(std::string_view text, std::size_t first_colon, const std::vector<std::string>& resources) {
     std::size_t best = resources.size();
     std::size_t best_at = npos;
     std::bitset<256> last_bytes;
@@ -41,8 +39,7 @@ std::size_t Scheme_Position(std::string_view text, std::size_t first_colon,
         }
     }
     for (std::size_t colon = first_colon; colon != npos && best > 0; colon = core::Find_Byte(text, ':', colon + 1)) {
-        if (colon == 0 || !last_bytes.test(static_cast<unsigned char>(core::Lower_Ascii(text[colon - 1]))))
-            continue;
+        if (colon == 0 || !last_bytes.test(static_cast<unsigned char>(core::Lower_Ascii(text[colon - 1])))) continue;
         for (std::size_t j = 0; j < best; ++j) {
             const std::string& scheme = resources[j];
             if (!scheme.empty() && scheme.size() <= colon &&

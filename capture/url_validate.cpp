@@ -1,5 +1,5 @@
-#include "capture/format_flags.h"
 #include "capture/url_validate.h"
+#include "capture/format_flags.h"
 
 #include <algorithm>
 
@@ -10,7 +10,6 @@
 
 namespace capture {
 namespace {
-
 
 // The text before the URL's first colon, in lower case; empty without a colon.
 std::string Scheme_Of(const std::string& url) {
@@ -44,8 +43,7 @@ bool URL_type_Validate(const settings::Settings_Store& store, std::string_view s
 }
 
 bool URL_Validate(const Entry_Values& entry, bool name_description_split, Resource_Tables& tables,
-                  settings::Settings_Store& store, platform::Dialogs& dialogs,
-                  core::Error_Reporter& reporter) {
+                  settings::Settings_Store& store, platform::Dialogs& dialogs, core::Error_Reporter& reporter) {
     return core::Trap(reporter, "URL_Validate", [&] {
         if (entry.Format_Flags & Flag_FTP_Site) {
             if (core::Is_No_Value(entry.FTP_Profile_Name) || core::Is_No_Value(entry.FTP_Host_Name)) {

@@ -29,7 +29,6 @@ bool URL_type_Validate(const settings::Settings_Store& store, std::string_view s
 // one the settings file cannot hold as a key, is never stored). A failure to
 // write the store is reported as an unexpected error under "URL_Validate".
 bool URL_Validate(const Entry_Values& entry, bool name_description_split, Resource_Tables& tables,
-                  settings::Settings_Store& store, platform::Dialogs& dialogs,
-                  core::Error_Reporter& reporter);
+                  settings::Settings_Store& store, platform::Dialogs& dialogs, core::Error_Reporter& reporter);
 
 }  // namespace capture

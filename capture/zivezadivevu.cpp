@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/text.h"
-#include "core/text.h"
 
 namespace capture {
 namespace {

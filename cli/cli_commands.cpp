@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "cli/arguments.h"
+#include "cli/commands.h"
 #include "core/report_error.h"
 #include "core/run_error.h"
 #include "core/version.h"
 #include "platform/posix/console_dialogs.h"
 #include "stores/formats.h"
-#include "cli/commands.h"
 
 namespace cli {
 namespace {
@@ -50,8 +50,8 @@ std::string Formats_Help() {
     std::string text = "FORMAT is one of:";
     std::size_t line_start = 0;
     for (std::size_t i = 0; i < stores::Format_Table.size(); ++i) {
-        const std::string item = std::string(stores::Format_Table[i].identifier) +
-                                 (i + 1 < stores::Format_Table.size() ? "," : ".");
+        const std::string item =
+            std::string(stores::Format_Table[i].identifier) + (i + 1 < stores::Format_Table.size() ? "," : ".");
         if (text.size() - line_start + 1 + item.size() >= width) {
             text += '\n';
             line_start = text.size();

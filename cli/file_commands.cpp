@@ -28,8 +28,7 @@ int Register(Program& program, const Arguments& args, Console& console) {
     const std::string path = args.positional.empty() ? std::string(stores::FTP_Explorer_Profiles) : args.positional[0];
     std::optional<std::string> folder;
     if (args.Has("folder")) folder = args.Value("folder");
-    switch (stores::Register_Bookmark_File(context, program.store, program.files, path, format,
-                                           folder)) {
+    switch (stores::Register_Bookmark_File(context, program.store, program.files, path, format, folder)) {
     case stores::Registration::Added: {
         // The new file becomes the current one, as choosing it in the window does.
         const auto& row = program.files.back();

@@ -68,8 +68,7 @@ int List_Folders(Program& program, const Arguments& args, Console& console) {
     stores::Store_Context context = program.Store_Context();
     if (!Choose_File(program, args, console, context, false)) return Exit_Bad_Input;
     stores::Folder_List folders;
-    if (stores::Read_Headers(context, program.state, folders) != stores::Headers_Result::Listed)
-        return Exit_Bad_Input;
+    if (stores::Read_Headers(context, program.state, folders) != stores::Headers_Result::Listed) return Exit_Bad_Input;
     for (const auto& folder : folders) console.out << folder.Level << '\t' << folder.Text << '\n';
     return Exit_Done;
 }

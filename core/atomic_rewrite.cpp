@@ -35,7 +35,8 @@ mode_t New_File_Mode() {
         if (FILE* status = std::fopen("/proc/self/status", "re")) {
             char line[256];
             while (std::fgets(line, sizeof line, status))
-                if (std::strncmp(line, "Umask:", 6) == 0) mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+                if (std::strncmp(line, "Umask:", 6) == 0)
+                    mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
             std::fclose(status);
         }
         return static_cast<mode_t>(0666 & ~mask);
@@ -47,7 +48,8 @@ mode_t New_File_Mode() {
 // before a byte is written, so a private file is never copied world-readable
 // and a save run as another user (root) keeps the file the user's.
 int Create_Temporary(const std::string& target, std::string& name) {
-    std::string pattern = Temporary_Prefix_For(target) + std::string(Unique_Length, 'X') + std::string(Temporary_Extension);
+    std::string pattern =
+        Temporary_Prefix_For(target) + std::string(Unique_Length, 'X') + std::string(Temporary_Extension);
     const int fd = ::mkostemps(pattern.data(), static_cast<int>(Temporary_Extension.size()), O_CLOEXEC);
     if (fd < 0) throw Error_From_Errno(errno, pattern);
     name = pattern;

@@ -76,8 +76,9 @@ File_Lock::File_Lock(const std::string& path) {
             ::close(fd);
             if (error != EWOULDBLOCK) throw Error_From_Errno(error, folder);
             throw Run_Error::Numbered(Err_Path_File_Access,
-                                      path + ": another Markstow is still writing in this folder; nothing was "
-                                             "written, please try again");
+                                      path +
+                                          ": another Markstow is still writing in this folder; nothing was "
+                                          "written, please try again");
         }
         std::this_thread::sleep_for(pause);
         if (pause < std::chrono::milliseconds(16)) pause *= 2;

@@ -174,8 +174,7 @@ std::int64_t Filing::LengthOfFile() const {
 }
 
 void Filing::Write_Line(std::string_view record_text, std::string_view ending) {
-    if (!Is_Open() || !writing_)
-        throw Run_Error::Numbered(Err_Bad_File_Mode, file_name_ + ": not open for writing");
+    if (!Is_Open() || !writing_) throw Run_Error::Numbered(Err_Bad_File_Mode, file_name_ + ": not open for writing");
     Put(record_text);
     Put(ending);
 }

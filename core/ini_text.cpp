@@ -113,10 +113,12 @@ bool Ini_Text::Set(std::string_view section, std::string_view key, std::string_v
     if (form_.utf16)
         for (const std::string_view text : {section, key, value})
             if (!Utf8_To_Utf16le(text))
-                throw Run_Error::Numbered(Err_Invalid_File_Format, "a UTF-16 INI file cannot hold text that is not UTF-8");
+                throw Run_Error::Numbered(Err_Invalid_File_Format,
+                                          "a UTF-16 INI file cannot hold text that is not UTF-8");
     if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
         Trim_White(key).empty() || key.front() == '[' || key.front() == ';')
-        throw Run_Error::Numbered(Err_Invalid_Call, "not a valid INI name: [" + std::string(section) + "] " + std::string(key));
+        throw Run_Error::Numbered(Err_Invalid_Call,
+                                  "not a valid INI name: [" + std::string(section) + "] " + std::string(key));
 
     const auto header = Find_Section(section);
     if (header != npos) {
@@ -174,8 +176,7 @@ Ini_Text::Entries Ini_Text::Section(std::string_view section) const {
     for (std::size_t i = header + 1; i < end; ++i) {
         const Line& line = lines_[i];
         if (line.kind != Kind::Key) continue;
-        entries.emplace_back(line.name,
-                             std::string(Trim_White(std::string_view(line.text).substr(line.value_at))));
+        entries.emplace_back(line.name, std::string(Trim_White(std::string_view(line.text).substr(line.value_at))));
     }
     return entries;
 }

@@ -45,8 +45,8 @@ private:
         std::string text;
         std::string ending;
         Kind kind = Kind::Other;
-        std::string name;            // section name or key, trimmed
-        std::size_t value_at = 0;    // Key: where the value starts in text
+        std::string name;          // section name or key, trimmed
+        std::size_t value_at = 0;  // Key: where the value starts in text
         bool has_equals = false;
     };
 

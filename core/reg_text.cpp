@@ -38,8 +38,7 @@ std::size_t Root_Index(Registry_Root root) { return static_cast<std::size_t>(roo
 
 std::optional<Registry_Root> Root_From_Name(std::string_view name) {
     for (const auto& root : Root_Names)
-        if (Equal_Ignoring_Case(name, root.name) || Equal_Ignoring_Case(name, root.short_name))
-            return root.root;
+        if (Equal_Ignoring_Case(name, root.name) || Equal_Ignoring_Case(name, root.short_name)) return root.root;
     return std::nullopt;
 }
 
@@ -62,10 +61,14 @@ bool Parse_Hex_Number(std::string_view digits, std::uint32_t& number) {
     number = 0;
     for (const char c : digits) {
         int digit = 0;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
         number = (number << 4) | static_cast<std::uint32_t>(digit);
     }
     return true;
@@ -297,8 +300,8 @@ struct Reg_Text::Data {
     };
 
     struct Key_Node {
-        std::string name;  // spelled as first seen
-        std::vector<std::unique_ptr<Key_Node>> children;  // in the order first seen
+        std::string name;                                          // spelled as first seen
+        std::vector<std::unique_ptr<Key_Node>> children;           // in the order first seen
         std::unordered_map<std::string, Key_Node*> child_by_name;  // lower-case name
         std::unordered_map<std::string, Stored_Value> values;      // lower-case name
         // The last key or value line of the key's own block, where a new value goes;
@@ -364,8 +367,7 @@ void Reg_Text::Data::Check_Characters(const Text_Line& line, std::size_t number)
         Problem(number, "text that is not UTF-8");
 }
 
-void Reg_Text::Data::Read_Key_Line(std::string_view body, std::size_t number, Key_Node*& current,
-                                   bool& in_bad_key) {
+void Reg_Text::Data::Read_Key_Line(std::string_view body, std::size_t number, Key_Node*& current, bool& in_bad_key) {
     Key_Line key;
     std::string problem;
     current = nullptr;
@@ -410,8 +412,8 @@ void Reg_Text::Data::Load(std::string file_bytes) {
         entries.push_back({std::string(lines[0].content) + std::string(lines[0].ending), false});
         i = 1;
     } else {
-        Problem(1, "the file does not begin with \"" + std::string(Header_5) + "\" or \"" +
-                       std::string(Header_4) + "\"");
+        Problem(1,
+                "the file does not begin with \"" + std::string(Header_5) + "\" or \"" + std::string(Header_4) + "\"");
     }
 
     Key_Node* current = nullptr;  // the key the value lines belong to
@@ -578,8 +580,8 @@ std::string Reg_Value_Line(std::string_view name, const Registry_Value& value, b
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t') quoted = false;
     if (quoted) return line + "\"" + Escape_Quoted(value.text) + "\"" + line_end;
 
-    const std::string bytes = unicode ? Utf8_To_Utf16le(value.text).value_or(std::string()) + '\0' + '\0'
-                                      : value.text + '\0';
+    const std::string bytes =
+        unicode ? Utf8_To_Utf16le(value.text).value_or(std::string()) + '\0' + '\0' : value.text + '\0';
     line += "hex(1):";
     std::size_t line_start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -22,12 +22,10 @@ std::string Error_Report_Text(const std::string& source, const std::string& proc
     return text;
 }
 
-Error_Reporter::Error_Reporter(platform::Dialogs& dialogs, End_Handler end)
-    : dialogs_(dialogs), end_(std::move(end)) {}
+Error_Reporter::Error_Reporter(platform::Dialogs& dialogs, End_Handler end) : dialogs_(dialogs), end_(std::move(end)) {}
 
-void Error_Reporter::Report_Error(const std::string& source, const std::string& procedure,
-                                  int number, const std::string& description,
-                                  std::optional<int> line) {
+void Error_Reporter::Report_Error(const std::string& source, const std::string& procedure, int number,
+                                  const std::string& description, std::optional<int> line) {
     try {
         platform::Tell(dialogs_, Error_Report_Text(source, procedure, number, description, line),
                        platform::Icon::Critical);

@@ -21,9 +21,8 @@ public:
 
     explicit Error_Reporter(platform::Dialogs& dialogs, End_Handler end = {});
 
-    [[noreturn]] void Report_Error(const std::string& source, const std::string& procedure,
-                                   int number, const std::string& description,
-                                   std::optional<int> line = {});
+    [[noreturn]] void Report_Error(const std::string& source, const std::string& procedure, int number,
+                                   const std::string& description, std::optional<int> line = {});
 
 private:
     platform::Dialogs& dialogs_;

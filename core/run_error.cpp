@@ -48,7 +48,6 @@ std::string Error_Description(int number) {
     }
 }
 
-
 namespace {
 
 // The system says "no such file" for a missing folder on the way as well.

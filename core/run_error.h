@@ -31,8 +31,7 @@ inline constexpr const char* Program_Name = "Markstow";
 // what failed and the system's reason ("/home/a/b.htm: Permission denied").
 class Run_Error : public std::runtime_error {
 public:
-    Run_Error(int number, std::string description, std::string detail = {},
-              std::string source = Program_Name);
+    Run_Error(int number, std::string description, std::string detail = {}, std::string source = Program_Name);
 
     int Number() const { return number_; }
     const std::string& Description() const { return description_; }

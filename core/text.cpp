@@ -21,11 +21,9 @@ bool Equal_Ignoring_Case(std::string_view a, std::string_view b) {
 }
 
 bool Less_Ignoring_Case(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return static_cast<unsigned char>(Lower_Ascii(x)) <
-                   static_cast<unsigned char>(Lower_Ascii(y));
-        });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(Lower_Ascii(x)) < static_cast<unsigned char>(Lower_Ascii(y));
+    });
 }
 
 bool Starts_With_Ignoring_Case(std::string_view text, std::string_view prefix) {

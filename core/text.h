@@ -15,8 +15,7 @@ bool Less_Ignoring_Case(std::string_view a, std::string_view b);
 bool Starts_With_Ignoring_Case(std::string_view text, std::string_view prefix);
 // Position of needle in text at or after from, or npos; an empty needle is
 // found at from. Linear in the text searched.
-std::size_t Find_Ignoring_Case(std::string_view text, std::string_view needle,
-                               std::size_t from = 0);
+std::size_t Find_Ignoring_Case(std::string_view text, std::string_view needle, std::size_t from = 0);
 // Position of the first c at or after from, or npos.
 std::size_t Find_Byte(std::string_view text, char c, std::size_t from = 0);
 

@@ -13,8 +13,7 @@ namespace core {
 // own name, and the program ends. `line`, when given, is the last numbered line
 // the procedure passed (only the save flow keeps one).
 template <class Body>
-auto Trap(Error_Reporter& reporter, const char* procedure, Body&& body,
-          const int* line = nullptr) -> decltype(body()) {
+auto Trap(Error_Reporter& reporter, const char* procedure, Body&& body, const int* line = nullptr) -> decltype(body()) {
     const auto at = [line]() -> std::optional<int> {
         if (line) return *line;
         return std::nullopt;

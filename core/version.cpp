@@ -4,8 +4,7 @@
 
 namespace core {
 
-std::string Version_Text(int major, int minor, int revision, int word_bits,
-                         const std::string& comments) {
+std::string Version_Text(int major, int minor, int revision, int word_bits, const std::string& comments) {
     std::string text = std::to_string(major) + "." + std::to_string(minor);
     if (revision != 0) text += " build " + std::to_string(revision);
     text += "  " + std::to_string(word_bits) + " bit " + comments;

@@ -16,12 +16,12 @@ inline constexpr int Bookmark_File_Not_Found = 3260;   // the bookmark file's fo
 inline constexpr int FTP_Site_Names_Missing = 3280;    // profile and host name must be entered
 inline constexpr int URL_Missing = 3290;
 inline constexpr int Bookmark_Name_Missing = 3295;
-inline constexpr int Unknown_URL_Type = 3300;          // a URL whose scheme is not listed
-inline constexpr int Add_URL_Type = 3310;              // adding a scheme to the list
+inline constexpr int Unknown_URL_Type = 3300;  // a URL whose scheme is not listed
+inline constexpr int Add_URL_Type = 3310;      // adding a scheme to the list
 inline constexpr int Duplicate_URL = 3380;
-inline constexpr int Folder_Not_Found = 3460;          // the chosen folder is not in the file
+inline constexpr int Folder_Not_Found = 3460;  // the chosen folder is not in the file
 inline constexpr int Bookmark_File_Not_Created = 3570;
-inline constexpr int Bookmark_File_Problems = 3580;    // a file that cannot be used or is added already
-inline constexpr int Registered_File_Missing = 3670;   // a file or folder to register or write to is gone or unusable
+inline constexpr int Bookmark_File_Problems = 3580;   // a file that cannot be used or is added already
+inline constexpr int Registered_File_Missing = 3670;  // a file or folder to register or write to is gone or unusable
 
 }  // namespace platform::help

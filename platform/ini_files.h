@@ -17,8 +17,7 @@ class Ini_Files {
 public:
     virtual ~Ini_Files() = default;
     // The value, or default_value when the file, the section or the key is missing.
-    virtual std::string Read_String(const std::string& path, const std::string& section,
-                                    const std::string& key,
+    virtual std::string Read_String(const std::string& path, const std::string& section, const std::string& key,
                                     const std::string& default_value) const = 0;
     // Changes only the keys' own lines (or adds them), all in one write: the
     // file holds every change or none; every other byte stays.

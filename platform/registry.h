@@ -27,12 +27,11 @@ public:
     virtual std::optional<Registry_Value> Query(Registry_Root root, const std::string& sub_key,
                                                 const std::string& value_name) const = 0;
     // The names of the direct sub-keys, in the order stored.
-    virtual std::vector<std::string> Sub_Keys(Registry_Root root,
-                                              const std::string& sub_key) const = 0;
-    virtual void Set_String(Registry_Root root, const std::string& sub_key,
-                            const std::string& value_name, const std::string& text) = 0;
-    virtual void Set_Number(Registry_Root root, const std::string& sub_key,
-                            const std::string& value_name, std::uint32_t number) = 0;
+    virtual std::vector<std::string> Sub_Keys(Registry_Root root, const std::string& sub_key) const = 0;
+    virtual void Set_String(Registry_Root root, const std::string& sub_key, const std::string& value_name,
+                            const std::string& text) = 0;
+    virtual void Set_Number(Registry_Root root, const std::string& sub_key, const std::string& value_name,
+                            std::uint32_t number) = 0;
     // Changes made between Begin_Changes and Commit_Changes reach the store
     // together or not at all; Discard_Changes drops them. A store whose every
     // write stands alone needs nothing here.

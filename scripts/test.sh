@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once as built into
-# build/, then once more built with the address and undefined-behaviour
+# Installs what is missing, builds, checks the layout of the sources, and runs
+# every test: once as built into build/, then once more built with the address and undefined-behaviour
 # sanitisers into build-sanitize/, where any report fails the run.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/build.sh"
+"$top/scripts/check-format.sh"
 ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)"
 
 # Without optimisation the sanitised build compiles fast enough to run on

@@ -34,13 +34,13 @@ std::string Get_Registry_String(const platform::Registry& registry, platform::Re
     }
 }
 
-void Set_Registry_String(platform::Registry& registry, platform::Registry_Root root,
-                         const std::string& sub_key, const std::string& value_name, const std::string& text) {
+void Set_Registry_String(platform::Registry& registry, platform::Registry_Root root, const std::string& sub_key,
+                         const std::string& value_name, const std::string& text) {
     Write_Or_Fail([&] { registry.Set_String(root, sub_key, value_name, text); });
 }
 
-void Set_Registry_Number(platform::Registry& registry, platform::Registry_Root root,
-                         const std::string& sub_key, const std::string& value_name, std::uint32_t number) {
+void Set_Registry_Number(platform::Registry& registry, platform::Registry_Root root, const std::string& sub_key,
+                         const std::string& value_name, std::uint32_t number) {
     Write_Or_Fail([&] { registry.Set_Number(root, sub_key, value_name, number); });
 }
 

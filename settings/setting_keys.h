@@ -32,7 +32,8 @@ inline constexpr Setting_Key Use_ZivezadIvevu{sections::General, "Use ZivezadIve
 inline constexpr Setting_Key Exit_After_Save{sections::General, "Exit after Save", "False"};
 inline constexpr Setting_Key Minimise_To_Menu_Bar{sections::General, "Minimise to Menu Bar", "False"};
 inline constexpr Setting_Key Load_To_Menu_Bar{sections::General, "Load to Menu Bar", "False"};
-inline constexpr Setting_Key Netscape_Name_Description_Split{sections::General, "Netscape Name Description Split", "False"};
+inline constexpr Setting_Key Netscape_Name_Description_Split{sections::General, "Netscape Name Description Split",
+                                                             "False"};
 inline constexpr Setting_Key Auto_Select_FTP_File{sections::General, "Auto Select FTP File", "False"};
 inline constexpr Setting_Key Minimise_To_System_Tray{sections::General, "Minimise to System Tray", "False"};
 inline constexpr Setting_Key Make_FTP_Site_Default{sections::General, "Make FTP Site Default", "False"};
@@ -73,10 +74,9 @@ inline constexpr std::string_view Format_Prefix = "Format ";
 
 // First-run seeds, in the order they are written.
 inline constexpr std::array<std::string_view, 13> Seed_Resource_Types{
-    "http", "https", "ftp", "gopher", "mailto", "mid", "cid",
-    "news", "nntp", "prospero", "telnet", "wais", "nfs"};
-inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> Seed_Resource_Prefixes{{
-    {"ftp.", "ftp://"}, {"www.", "http://"}, {"gopher.", "gopher://"}}};
+    "http", "https", "ftp", "gopher", "mailto", "mid", "cid", "news", "nntp", "prospero", "telnet", "wais", "nfs"};
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> Seed_Resource_Prefixes{
+    {{"ftp.", "ftp://"}, {"www.", "http://"}, {"gopher.", "gopher://"}}};
 inline constexpr std::array<std::string_view, 11> Seed_Popup_Controls{
     "http", "https", "ftp", "gopher", "mailto", "mid", "news", "nntp", "telnet", "wais", "nfs"};
 

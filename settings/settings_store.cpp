@@ -14,14 +14,11 @@ void Settings_Store::Reload() {
     text_ = core::Ini_Text::Parse(bytes.value_or(std::string()), "\n");
 }
 
-std::string Settings_Store::Get(std::string_view section, std::string_view key,
-                                std::string_view default_value) const {
+std::string Settings_Store::Get(std::string_view section, std::string_view key, std::string_view default_value) const {
     return text_.Get(section, key).value_or(std::string(default_value));
 }
 
-std::string Settings_Store::Get(const Setting_Key& key) const {
-    return Get(key.section, key.key, key.default_value);
-}
+std::string Settings_Store::Get(const Setting_Key& key) const { return Get(key.section, key.key, key.default_value); }
 
 bool Settings_Store::Get_Bool(const Setting_Key& key) const { return Reads_As_On(Get(key)); }
 

@@ -30,16 +30,14 @@ public:
     const std::string& Path() const { return path_; }
 
     // The stored text, or default_value when the key is absent.
-    std::string Get(std::string_view section, std::string_view key,
-                    std::string_view default_value = "") const;
+    std::string Get(std::string_view section, std::string_view key, std::string_view default_value = "") const;
     // The stored text, or the key's default from the table.
     std::string Get(const Setting_Key& key) const;
     // On exactly when the text begins with "True".
     bool Get_Bool(const Setting_Key& key) const;
     // The stored whole number; the table's default when absent or not a number
     // in [minimum, maximum].
-    long long Get_Number(const Setting_Key& key, long long minimum = -32768,
-                         long long maximum = 32767) const;
+    long long Get_Number(const Setting_Key& key, long long minimum = -32768, long long maximum = 32767) const;
 
     void Set(std::string_view section, std::string_view key, std::string_view value);
     void Set(const Setting_Key& key, std::string_view value);

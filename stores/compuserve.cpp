@@ -79,7 +79,8 @@ bool Place_Entry(Store_Context& context, Bookmark_State& state, const std::strin
     }
     if (item_lines > 0) throw Invalid_File_Format(path, "the file ends in the middle of an item");
     if (!inside) return false;
-    if (!placed) throw Invalid_File_Format(path, "the file ends before the list '" + state.Current_Section + "' is closed");
+    if (!placed)
+        throw Invalid_File_Format(path, "the file ends before the list '" + state.Current_Section + "' is closed");
     rewrite.Replace_File();
     return true;
 }
@@ -181,7 +182,8 @@ std::string Compuserve_Entry(const Store_Context&, const Bookmark_State& state) 
 
 }  // namespace
 
-const Store_Procedures Compuserve_Procedures{List_Compuserve_Folders, Write_URL_to_Compuserve, Duplicate_Compuserve_URL,
-                                             Create_New_Compuserve_File, Add_Compuserve_Header, Compuserve_Entry};
+const Store_Procedures Compuserve_Procedures{List_Compuserve_Folders,  Write_URL_to_Compuserve,
+                                             Duplicate_Compuserve_URL, Create_New_Compuserve_File,
+                                             Add_Compuserve_Header,    Compuserve_Entry};
 
 }  // namespace stores

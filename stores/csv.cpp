@@ -54,9 +54,12 @@ std::optional<Columns> Header_Columns(const std::vector<std::string>& row) {
         if (!column) column = at;
     };
     for (std::size_t at = 0; at < row.size(); ++at) {
-        if (Names_Column(row[at], "url")) take(columns.url, at);
-        else if (Names_Column(row[at], "title") || Names_Column(row[at], "name")) take(columns.name, at);
-        else if (Names_Column(row[at], "description")) take(columns.description, at);
+        if (Names_Column(row[at], "url"))
+            take(columns.url, at);
+        else if (Names_Column(row[at], "title") || Names_Column(row[at], "name"))
+            take(columns.name, at);
+        else if (Names_Column(row[at], "description"))
+            take(columns.description, at);
     }
     if (!header) return std::nullopt;
     return columns;
@@ -144,7 +147,8 @@ bool Duplicate_CSV_URL(Store_Context& context, Bookmark_State& state) {
             }
         }
         const bool empty_line = fields.size() == 1 && fields[0].empty();
-        if (!records.Complete() || empty_line || url_column >= fields.size() || fields[url_column] != state.Bookmark_URL)
+        if (!records.Complete() || empty_line || url_column >= fields.size() ||
+            fields[url_column] != state.Bookmark_URL)
             continue;
         const std::string name = name_column && *name_column < fields.size() ? fields[*name_column] : std::string();
         return Declines_Duplicate(context, "Bookmark \n" + state.Bookmark_URL + " " + name +
@@ -167,7 +171,7 @@ std::string CSV_Entry(const Store_Context&, const Bookmark_State& state) {
 
 }  // namespace
 
-const Store_Procedures CSV_Procedures{nullptr, Write_URL_to_CSV, Duplicate_CSV_URL, Create_New_CSV_File, nullptr,
-                                      CSV_Entry};
+const Store_Procedures CSV_Procedures{nullptr, Write_URL_to_CSV, Duplicate_CSV_URL, Create_New_CSV_File,
+                                      nullptr, CSV_Entry};
 
 }  // namespace stores

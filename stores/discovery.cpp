@@ -34,8 +34,8 @@ bool Has_Key(const settings::Settings_Store& store, const std::string& key) {
 
 // The 16-bit Netscape names its settings file in WIN.INI. Settings files that
 // cannot be read count as not found: discovery only offers what it can see.
-void Find_Netscape_Files_16(Store_Context& context, const std::optional<std::string>& windows_dir,
-                            std::string& path, std::string& folder) {
+void Find_Netscape_Files_16(Store_Context& context, const std::optional<std::string>& windows_dir, std::string& path,
+                            std::string& folder) {
     if (!windows_dir) return;
     const auto win_ini_name = core::Find_File_Ignoring_Case(*windows_dir, "WIN.INI");
     if (!win_ini_name) return;
@@ -95,10 +95,10 @@ bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store
                 rows.push_back({found.Netscape_File, found.Netscape_Folder, std::string(formats::Netscape)});
             if (!core::Is_No_Value(found.Favorites_Folder))
                 rows.push_back({found.Favorites_Folder, std::string(In_Favorites_Folder),
-                                 std::string(formats::Internet_Explorer)});
+                                std::string(formats::Internet_Explorer)});
             if (!core::Is_No_Value(found.IE16_Hotlist))
-                rows.push_back({found.IE16_Hotlist, std::string(In_Favorites_Folder),
-                                 std::string(formats::Internet_Explorer_16)});
+                rows.push_back(
+                    {found.IE16_Hotlist, std::string(In_Favorites_Folder), std::string(formats::Internet_Explorer_16)});
         }
 
         const std::string current = core::Trim_Blanks(store.Get(keys::Current_Bookmark_File));

@@ -8,8 +8,7 @@
 namespace stores {
 
 int Check_File_Access(const std::string& path) {
-    if (path == FTP_Explorer_Profiles || (!path.empty() && (path.back() == '\\' || path.back() == '/')))
-        return 0;
+    if (path == FTP_Explorer_Profiles || (!path.empty() && (path.back() == '\\' || path.back() == '/'))) return 0;
     try {
         core::Filing probe;
         probe.FileName(path);

@@ -24,14 +24,14 @@ inline constexpr std::string_view Opera = "Opera";
 }  // namespace formats
 
 // Capability bits of a format.
-using capture::Format_Flag;
+using capture::Flag_Add_Folder;
+using capture::Flag_Add_Separator;
+using capture::Flag_Duplicate_Check;
 using capture::Flag_FTP_Site;
 using capture::Flag_Separate_Name;
 using capture::Flag_Single_File;
-using capture::Flag_Add_Folder;
-using capture::Flag_Add_Separator;
 using capture::Flag_WS_FTP_Fields;
-using capture::Flag_Duplicate_Check;
+using capture::Format_Flag;
 
 inline constexpr std::string_view Top_Level_Of_Listing = "Top Level of Listing";
 inline constexpr std::string_view In_Favorites_Folder = "In Favorites Folder";
@@ -72,51 +72,90 @@ inline constexpr std::string_view Hotlist_Filter = "All files (*.*)|*.*|Hotlist 
 // Every format, in the order the File tab offers them. Adding a format is a row
 // here and its store's source file, whose procedures store_procedures.h names.
 inline constexpr std::array Format_Table{
-    Format_Row{formats::Netscape, "Netscape",
+    Format_Row{formats::Netscape,
+               "Netscape",
                Flag_Separate_Name | Flag_Single_File | Flag_Add_Folder | Flag_Add_Separator | Flag_Duplicate_Check,
-               Top_Level_Of_Listing, Top_Entry_Place::Before_Folders, "Top Level of Listing",
+               Top_Level_Of_Listing,
+               Top_Entry_Place::Before_Folders,
+               "Top Level of Listing",
                {"All files (*.*)|*.*|Bookmark files (*.htm,*.html)|*.htm;*.html",
                 "Markstow - Select Netscape Format bookmark file", ".htm", false, ""},
                &Netscape_Procedures},
-    Format_Row{formats::WS_FTP, "WS_FTP", Flag_FTP_Site | Flag_Single_File | Flag_WS_FTP_Fields | Flag_Duplicate_Check,
-               "At end of file", Top_Entry_Place::Before_Folders, "At end of file",
+    Format_Row{formats::WS_FTP,
+               "WS_FTP",
+               Flag_FTP_Site | Flag_Single_File | Flag_WS_FTP_Fields | Flag_Duplicate_Check,
+               "At end of file",
+               Top_Entry_Place::Before_Folders,
+               "At end of file",
                {"All files (*.*)|*.*|WS_FTP files (*.ini)|*.ini", "Markstow - Select WS_FTP Initialisation file",
                 ".ini", true, ""},
                &WS_FTP_Procedures},
-    Format_Row{formats::Internet_Explorer, "Internet Explorer 32 bit", Flag_Add_Folder | Flag_Duplicate_Check,
-               In_Favorites_Folder, Top_Entry_Place::Above_Folders, "In Favorites Folder",
+    Format_Row{formats::Internet_Explorer,
+               "Internet Explorer 32 bit",
+               Flag_Add_Folder | Flag_Duplicate_Check,
+               In_Favorites_Folder,
+               Top_Entry_Place::Above_Folders,
+               "In Favorites Folder",
                {"", "", "", false, ""},
                &IE_Favorites_Procedures},
-    Format_Row{formats::Internet_Explorer_16, "Internet Explorer 16 bit", Flag_Single_File,
-               In_Favorites_Folder, Top_Entry_Place::Before_Folders, "In Favorites Folder",
+    Format_Row{formats::Internet_Explorer_16,
+               "Internet Explorer 16 bit",
+               Flag_Single_File,
+               In_Favorites_Folder,
+               Top_Entry_Place::Before_Folders,
+               "In Favorites Folder",
                {"All files (*.*)|*.*|Favorite files (*.htm)|*.htm",
                 "Markstow - Select Internet Explorer Favourite file", ".htm", true, "favorite.htm"},
                &IE16_Procedures},
-    Format_Row{formats::Mosaic, "NCSA Mosaic", Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
-               Top_Level_Of_Listing, Top_Entry_Place::From_The_File, "TOPLEVEL",
+    Format_Row{formats::Mosaic,
+               "NCSA Mosaic",
+               Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
+               Top_Level_Of_Listing,
+               Top_Entry_Place::From_The_File,
+               "TOPLEVEL",
                {Hotlist_Filter, "Markstow - Select NCSA Mosaic Hotlist file", ".hot", false, ""},
                &Mosaic_Procedures},
-    Format_Row{formats::Compuserve, "Compuserve Mosaic", Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
-               Top_Level_Of_Listing, Top_Entry_Place::From_The_File, " ",
+    Format_Row{formats::Compuserve,
+               "Compuserve Mosaic",
+               Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
+               Top_Level_Of_Listing,
+               Top_Entry_Place::From_The_File,
+               " ",
                {Hotlist_Filter, "Markstow - Select Compuserve Mosaic Hotlist file", ".hot", false, ""},
                &Compuserve_Procedures},
-    Format_Row{formats::Websurfer, "Websurfer", Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
-               Top_Level_Of_Listing, Top_Entry_Place::From_The_File, "Top Level",
+    Format_Row{formats::Websurfer,
+               "Websurfer",
+               Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
+               Top_Level_Of_Listing,
+               Top_Entry_Place::From_The_File,
+               "Top Level",
                {Hotlist_Filter, "Markstow - Select Websurfer file", ".hot", false, ""},
                &Websurfer_Procedures},
-    Format_Row{formats::FTP_Explorer, "FTP Explorer", Flag_FTP_Site | Flag_Duplicate_Check,
-               "At End of Profile List", Top_Entry_Place::Before_Folders, "At end of profile list",
+    Format_Row{formats::FTP_Explorer,
+               "FTP Explorer",
+               Flag_FTP_Site | Flag_Duplicate_Check,
+               "At End of Profile List",
+               Top_Entry_Place::Before_Folders,
+               "At end of profile list",
                {"", "", "", false, ""},
                &FTP_Explorer_Procedures},
-    Format_Row{formats::CSV, "CSV", Flag_Separate_Name | Flag_Single_File | Flag_Duplicate_Check,
-               "End of listing", Top_Entry_Place::Before_Folders, "End of file",
+    Format_Row{formats::CSV,
+               "CSV",
+               Flag_Separate_Name | Flag_Single_File | Flag_Duplicate_Check,
+               "End of listing",
+               Top_Entry_Place::Before_Folders,
+               "End of file",
                {"All files (*.*)|*.*|CSV files (*.csv)|*.csv", "Markstow - Select CSV file", ".csv", false, ""},
                &CSV_Procedures},
-    Format_Row{formats::Opera, "Opera", Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
-               Top_Level_Of_Listing, Top_Entry_Place::From_The_File, " ",
-               {"All files (*.*)|*.*|Opera Hotlist (*.adr)|*.adr", "Markstow - Select Opera Hotlist", ".adr",
-                false, ""},
-               &Opera_Procedures},
+    Format_Row{
+        formats::Opera,
+        "Opera",
+        Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
+        Top_Level_Of_Listing,
+        Top_Entry_Place::From_The_File,
+        " ",
+        {"All files (*.*)|*.*|Opera Hotlist (*.adr)|*.adr", "Markstow - Select Opera Hotlist", ".adr", false, ""},
+        &Opera_Procedures},
 };
 
 // The row of a known format identifier, or nullptr.

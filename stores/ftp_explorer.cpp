@@ -51,7 +51,8 @@ void Write_URL_to_FTP_Explorer(Store_Context& context, Bookmark_State& state) {
         settings::Set_Registry_Number(context.Registry, User, key, "AnonLogin", 1);
         settings::Set_Registry_Number(context.Registry, User, key, "CacheData", 1);
         if (context.Options.Make_FTP_Site_Default)
-            settings::Set_Registry_String(context.Registry, User, std::string(Settings_Key) + "\\", "LastProfile", name);
+            settings::Set_Registry_String(context.Registry, User, std::string(Settings_Key) + "\\", "LastProfile",
+                                          name);
         changes.Commit();
     } catch (const core::Run_Error& e) {
         platform::Tell(context.Dialogs,

@@ -36,7 +36,8 @@ std::string Find_Internet_Explorer_16_File(const platform::Ini_Files& ini_files,
     if (!windows_folder || windows_folder->empty()) return {};
     std::string folder = *windows_folder;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const std::string ini = folder + "/" + core::Find_File_Ignoring_Case(folder, "Iexplore.ini").value_or("Iexplore.ini");
+    const std::string ini =
+        folder + "/" + core::Find_File_Ignoring_Case(folder, "Iexplore.ini").value_or("Iexplore.ini");
     for (const char* key : {"Hotlist_File", "Favorite_File"}) {
         const std::string value = ini_files.Read_String(ini, "Main", key, "");
         if (!value.empty()) return Resolve_Inside(folder, value);
@@ -63,7 +64,7 @@ void Write_URL_to_Internet_Explorer_16(Store_Context& context, Bookmark_State& s
     });
 }
 
-const Store_Procedures IE16_Procedures{nullptr, Write_URL_to_Internet_Explorer_16, nullptr, nullptr, nullptr,
+const Store_Procedures IE16_Procedures{nullptr,   Write_URL_to_Internet_Explorer_16, nullptr, nullptr, nullptr,
                                        IE16_Entry};
 
 }  // namespace stores

@@ -30,8 +30,7 @@ std::string Shortcut_Folder(const Bookmark_State& state);
 // True when the description may name a shortcut in the current folder; else its
 // message has been shown. A description can never leave the chosen folder: "/"
 // and "\" are refused, and so is a leading ".".
-bool Validate_Internet_Explorer(Store_Context& context, const Bookmark_State& state,
-                                const std::string& description);
+bool Validate_Internet_Explorer(Store_Context& context, const Bookmark_State& state, const std::string& description);
 
 // True when a shortcut of that name exists and the user declined to overwrite it.
 bool Duplicate_Internet_Explorer(Store_Context& context, Bookmark_State& state);

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/text.h"
+#include "stores/date_text.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
 #include "stores/record_rewrite.h"
-#include "stores/date_text.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
 
@@ -188,7 +188,11 @@ std::string Mosaic_Entry(const Store_Context& context, const Bookmark_State& sta
 
 }  // namespace
 
-const Store_Procedures Mosaic_Procedures{Always_Listed<Read_Mosaic_Headers>, Write_URL_to_Mosaic, Duplicate_Mosaic_URL,
-                                         Create_New_Mosaic_File, Add_Mosaic_Header, Mosaic_Entry};
+const Store_Procedures Mosaic_Procedures{Always_Listed<Read_Mosaic_Headers>,
+                                         Write_URL_to_Mosaic,
+                                         Duplicate_Mosaic_URL,
+                                         Create_New_Mosaic_File,
+                                         Add_Mosaic_Header,
+                                         Mosaic_Entry};
 
 }  // namespace stores

@@ -50,8 +50,12 @@ std::string Netscape_Entry(const Store_Context& context, const Bookmark_State& s
 
 }  // namespace
 
-const Store_Procedures Netscape_Procedures{Always_Listed<Read_Netscape_Headers>, Write_Entry, Duplcate_Netscape_URL,
-                                           Create_New_Netscape_File, Add_Netscape_Header, Netscape_Entry};
+const Store_Procedures Netscape_Procedures{Always_Listed<Read_Netscape_Headers>,
+                                           Write_Entry,
+                                           Duplcate_Netscape_URL,
+                                           Create_New_Netscape_File,
+                                           Add_Netscape_Header,
+                                           Netscape_Entry};
 
 std::string Search_for_Header(std::string_view line) {
     const auto h3 = core::Find_Ignoring_Case(line, "<H3");
@@ -186,7 +190,7 @@ bool Duplcate_Netscape_URL(Store_Context& context, Bookmark_State& state) {
         const auto anchor = capture::Search_for_A_Tag(line);
         if (!anchor || (anchor->URL != state.Bookmark_URL && anchor->URL != written)) continue;
         return Declines_Duplicate(context, "Bookmark \n" + anchor->URL + " " + anchor->Name + " " +
-                                              anchor->Description + "\nhas been found in your bookmark file");
+                                               anchor->Description + "\nhas been found in your bookmark file");
     }
     return false;
 }
@@ -197,8 +201,7 @@ bool Netscape_Process_Running(const Store_Context& context) {
 
 bool Is_Netscape_Running(const Store_Context& context, const Bookmark_State& state) {
     const std::string own_file = core::Trim_Blanks(context.Discovered.Netscape_File);
-    if (own_file.empty() || !core::Equal_Ignoring_Case(core::Trim_Blanks(state.Current_File), own_file))
-        return false;
+    if (own_file.empty() || !core::Equal_Ignoring_Case(core::Trim_Blanks(state.Current_File), own_file)) return false;
     return Netscape_Process_Running(context);
 }
 
@@ -206,8 +209,8 @@ void Find_Netscape_Files_32(Store_Context& context, std::string& path, std::stri
     using platform::Registry_Root;
     path.clear();
     const std::string users = "Software\\Netscape\\Netscape Navigator\\Users";
-    const std::string user = settings::Get_Registry_String(context.Registry, Registry_Root::Local_Machine, users,
-                                                           "CurrentUser");
+    const std::string user =
+        settings::Get_Registry_String(context.Registry, Registry_Root::Local_Machine, users, "CurrentUser");
     if (!user.empty()) {
         const std::string root = core::Trim_Blanks(settings::Get_Registry_String(
             context.Registry, Registry_Root::Local_Machine, users + "\\" + core::Trim_Blanks(user), "DirRoot"));
@@ -261,8 +264,8 @@ void Find_Netscape_Files_32(Store_Context& context, std::string& path, std::stri
     if (!context.Registry.Key_Exists(Registry_Root::Current_User, list)) return;
     const auto location = context.Registry.Query(Registry_Root::Current_User, list, "File Location");
     if (!location) return;
-    path = core::Trim_Blanks(settings::Get_Registry_String(context.Registry, Registry_Root::Current_User, list,
-                                                           "File Location"));
+    path = core::Trim_Blanks(
+        settings::Get_Registry_String(context.Registry, Registry_Root::Current_User, list, "File Location"));
     folder = core::Trim_Blanks(
         settings::Get_Registry_String(context.Registry, Registry_Root::Current_User, list, "Add URLs Under"));
 }

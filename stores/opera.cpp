@@ -227,19 +227,19 @@ std::string Opera_Entry(const Store_Context&, const Bookmark_State& state) {
 
 }  // namespace
 
-const Store_Procedures Opera_Procedures{
-    Always_Listed<Read_opera_Headers>,
-    [](Store_Context& context, Bookmark_State& state, const std::string& entry) {
-        // " " names no folder of a bookmark: to the writer it means a new folder.
-        if (core::Is_No_Value(state.Current_Section)) {
-            Refuse_Missing_Folder(context, state, state.Current_Section);
-            return;
-        }
-        Write_URL_to_Opera(context, state, entry, state.Current_File, state.Current_Section);
-    },
-    Duplicate_Opera_URL,
-    Create_New_Opera_File,
-    Add_Opera_Folder,
-    Opera_Entry};
+const Store_Procedures Opera_Procedures{Always_Listed<Read_opera_Headers>,
+                                        [](Store_Context& context, Bookmark_State& state, const std::string& entry) {
+                                            // " " names no folder of a bookmark: to the writer it means a new folder.
+                                            if (core::Is_No_Value(state.Current_Section)) {
+                                                Refuse_Missing_Folder(context, state, state.Current_Section);
+                                                return;
+                                            }
+                                            Write_URL_to_Opera(context, state, entry, state.Current_File,
+                                                               state.Current_Section);
+                                        },
+                                        Duplicate_Opera_URL,
+                                        Create_New_Opera_File,
+                                        Add_Opera_Folder,
+                                        Opera_Entry};
 
 }  // namespace stores

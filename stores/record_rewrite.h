@@ -39,7 +39,7 @@ private:
     bool ending_known_ = false;
     const char* last_read_ = nullptr;  // the caller's buffer Next filled, until written back
     std::size_t last_read_size_ = 0;
-    bool line_open_ = false;          // the last record written has no line end yet
+    bool line_open_ = false;  // the last record written has no line end yet
 };
 
 // Splits text at its CR LF pairs.

@@ -78,8 +78,7 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
     const std::string path = Absolute_Bookmark_Path(typed_path, format);
     if (row->identifier == formats::Internet_Explorer)
         return Register_Favorites(context, store, files, path, default_folder);
-    if (row->identifier == formats::FTP_Explorer)
-        return Register_FTP_Explorer(context, store, files, default_folder);
+    if (row->identifier == formats::FTP_Explorer) return Register_FTP_Explorer(context, store, files, default_folder);
 
     if (core::Is_No_Value(path)) return Registration::Bad_Input;
     const int access = Check_File_Access(path);

@@ -15,8 +15,8 @@ void Refuse_Missing_Folder(Store_Context& context, Bookmark_State& state, const 
                    platform::Icon::Critical, platform::help::Folder_Not_Found);
 }
 
-void Refuse_Entry(Store_Context& context, Bookmark_State& state, std::string_view what,
-                  const std::string& path, std::string_view reason) {
+void Refuse_Entry(Store_Context& context, Bookmark_State& state, std::string_view what, const std::string& path,
+                  std::string_view reason) {
     state.Write_Failed = true;
     platform::Tell(context.Dialogs,
                    std::string(what) + " cannot be added to " + path + ":\n" + std::string(reason) + ".",

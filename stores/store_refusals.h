@@ -21,8 +21,8 @@ void Refuse_Missing_Folder(Store_Context& context, Bookmark_State& state, const 
 
 // The entry holds text the format cannot store: "<what> cannot be added to
 // <path>:" and the reason on the next line. Sets Write_Failed.
-void Refuse_Entry(Store_Context& context, Bookmark_State& state, std::string_view what,
-                  const std::string& path, std::string_view reason);
+void Refuse_Entry(Store_Context& context, Bookmark_State& state, std::string_view what, const std::string& path,
+                  std::string_view reason);
 
 // When Current_File is missing or its folder is: "<kind> Hotlist File cannot be
 // opened" (or "cannot be found") and the path, Write_Failed set, and true.

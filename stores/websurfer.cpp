@@ -83,8 +83,9 @@ void Read_Websurfer_Headers(Store_Context&, const Bookmark_State& state, Folder_
 void Write_URL_to_Websurfer(Store_Context& context, Bookmark_State& state, const std::string& entry) {
     state.Write_Failed = false;
     if (std::count(entry.begin(), entry.end(), '"') != 4 || Is_Header(entry) || Holds_Line_Break(entry)) {
-        Refuse_Entry(context, state, "URL", state.Current_File,
-                     "a Websurfer hotlist cannot store a double quote, a \"[\" or a line break in a description or URL");
+        Refuse_Entry(
+            context, state, "URL", state.Current_File,
+            "a Websurfer hotlist cannot store a double quote, a \"[\" or a line break in a description or URL");
         return;
     }
     Failing_On_Error(state, [&] {
@@ -144,8 +145,11 @@ std::string Websurfer_Entry(const Store_Context&, const Bookmark_State& state) {
 
 }  // namespace
 
-const Store_Procedures Websurfer_Procedures{
-    Always_Listed<Read_Websurfer_Headers>, Write_URL_to_Websurfer, Duplicate_Websurfer_URL, Create_New_Websurfer_File,
-    Add_Websurfer_Header, Websurfer_Entry};
+const Store_Procedures Websurfer_Procedures{Always_Listed<Read_Websurfer_Headers>,
+                                            Write_URL_to_Websurfer,
+                                            Duplicate_Websurfer_URL,
+                                            Create_New_Websurfer_File,
+                                            Add_Websurfer_Header,
+                                            Websurfer_Entry};
 
 }  // namespace stores

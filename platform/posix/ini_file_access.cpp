@@ -6,8 +6,8 @@
 
 namespace platform {
 
-std::string Ini_File_Access::Read_String(const std::string& path, const std::string& section,
-                                         const std::string& key, const std::string& default_value) const {
+std::string Ini_File_Access::Read_String(const std::string& path, const std::string& section, const std::string& key,
+                                         const std::string& default_value) const {
     const auto bytes = core::Read_File_If_Exists(path);
     if (!bytes) return default_value;
     return core::Ini_Text::Parse(*bytes).Get(section, key).value_or(default_value);

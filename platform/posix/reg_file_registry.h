@@ -55,7 +55,7 @@ private:
     Environment environment_;
     core::Reg_Text text_;
     bool grouping_ = false;
-    std::string group_start_;  // the file as it was when the group began
+    std::string group_start_;                    // the file as it was when the group began
     std::optional<core::File_Lock> group_lock_;  // no other copy writes while a group is open
 };
 

@@ -97,8 +97,8 @@ TEST_F(Save_Flow, NetscapeRunningMessages) {
         std::size_t registered;
         std::string ending;
     };
-    for (const Case& c : {Case{1, "Please retry later."},
-                          Case{2, "Please retry later or select an alternative bookmark file"}}) {
+    for (const Case& c :
+         {Case{1, "Please retry later."}, Case{2, "Please retry later or select an alternative bookmark file"}}) {
         services.dialogs.shown.clear();
         registered = c.registered;
         EXPECT_EQ(Save("http://new.example/", "New").Result, Save_Result::Refused);

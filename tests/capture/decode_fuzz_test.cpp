@@ -40,17 +40,19 @@ const std::vector<std::string> Seeds{
 
 // Pieces that steer the decoder into its rarer paths.
 const std::vector<std::string> Tokens{
-    "<A", "<a ", "HREF=\"", "href=\"", "\"", ">", "</A>", "</a>", "<DD>", "<dd>", ":", "://", "http",
-    "https", "ftp", "ftp.", "www.", "gopher.", "mailto", "news", "@", ".", "1.2.3.4", "999", "~", "/~",
-    "/", "\\", "?", "#", "(", ")", "[", "]", "{", "}", "'", "URL:", "url:", "&amp;", "&#", "&#x", ";",
-    " ", "  ", "\r\n", "\t", "\b", std::string(1, '\0'), "\xff", "\xc3\xa9", "=", ",",
+    "<A",   "<a ",      "HREF=\"", "href=\"", "\"",     ">",    "</A>",
+    "</a>", "<DD>",     "<dd>",    ":",       "://",    "http", "https",
+    "ftp",  "ftp.",     "www.",    "gopher.", "mailto", "news", "@",
+    ".",    "1.2.3.4",  "999",     "~",       "/~",     "/",    "\\",
+    "?",    "#",        "(",       ")",       "[",      "]",    "{",
+    "}",    "'",        "URL:",    "url:",    "&amp;",  "&#",   "&#x",
+    ";",    " ",        "  ",      "\r\n",    "\t",     "\b",   std::string(1, '\0'),
+    "\xff", "\xc3\xa9", "=",       ",",
 };
 
 class Input_Maker {
 public:
-    std::string Next() {
-        return Pick(4) == 0 ? Random_Bytes() : Mutated(Seeds[Pick(Seeds.size())]);
-    }
+    std::string Next() { return Pick(4) == 0 ? Random_Bytes() : Mutated(Seeds[Pick(Seeds.size())]); }
 
 private:
     std::size_t Pick(std::size_t bound) { return static_cast<std::size_t>(random_() % bound); }

@@ -58,8 +58,8 @@ TEST(Find_Resources, KeepsTheSeededOrder) {
         store.Set(settings::sections::Resource_Prefix, prefix, alias);
     batch.Commit();
     const auto tables = capture::Find_Resources(store, f.reporter);
-    EXPECT_EQ(tables.Resources, std::vector<std::string>(settings::Seed_Resource_Types.begin(),
-                                                         settings::Seed_Resource_Types.end()));
+    EXPECT_EQ(tables.Resources,
+              std::vector<std::string>(settings::Seed_Resource_Types.begin(), settings::Seed_Resource_Types.end()));
     EXPECT_EQ(tables.Resource_Prefix, (std::vector<std::string>{"ftp.", "www.", "gopher."}));
     EXPECT_EQ(tables.Resource_Alias, (std::vector<std::string>{"ftp://", "http://", "gopher://"}));
     EXPECT_EQ(tables.PopUp_Resources.Count(), 0u);
@@ -83,9 +83,9 @@ TEST(Find_Resources, AHandEditedPopupValueIsOnOnlyWhenItBeginsWithTrue) {
     const auto store = f.Store_With(ini);
     const auto tables = capture::Find_Resources(store, f.reporter);
 
-    const std::vector<std::pair<std::string, bool>> expected{
-        {"http", false}, {"ftp", false},   {"gopher", false}, {"news", false}, {"mid", false},
-        {"wais", false}, {"https", true}, {"telnet", true},   {"nntp", true}};
+    const std::vector<std::pair<std::string, bool>> expected{{"http", false}, {"ftp", false},   {"gopher", false},
+                                                             {"news", false}, {"mid", false},   {"wais", false},
+                                                             {"https", true}, {"telnet", true}, {"nntp", true}};
     ASSERT_EQ(tables.PopUp_Resources.Count(), expected.size());
     for (const auto& [name, on] : expected) {
         const auto* resource = tables.PopUp_Resources.Find(name);

@@ -59,10 +59,10 @@ TEST(Replace_String_In_String, Cases) {
 // texts made of their own characters: the same result as restarting.
 TEST(Replace_String_In_String, SameAsRestartingForCallersPairs) {
     const std::vector<std::pair<std::string, std::string>> pairs{
-        {"\r", " "}, {"\n", " "}, {"\t", " "}, {"\b", " "}, {"\\", "/"}, {"href", " "}, {"=", " "},
-        {"\"", " "}, {"url:", ""}, {"<", ""}, {"?", ""}, {",", ""}, {"\r\n", " "}, {"|", ""},
-        {"\\\\", "\\"}, {"ftp:.", "ftp."}, {"//", ""}, {"ab", ""}, {"aba", "b"}, {"abab", "ab"},
-        {"AB", "a"}, {"a", "b"}};
+        {"\r", " "},   {"\n", " "},    {"\t", " "},    {"\b", " "},       {"\\", "/"}, {"href", " "},
+        {"=", " "},    {"\"", " "},    {"url:", ""},   {"<", ""},         {"?", ""},   {",", ""},
+        {"\r\n", " "}, {"|", ""},      {"\\\\", "\\"}, {"ftp:.", "ftp."}, {"//", ""},  {"ab", ""},
+        {"aba", "b"},  {"abab", "ab"}, {"AB", "a"},    {"a", "b"}};
     std::mt19937 random(12345);
     for (const auto& [find, replacement] : pairs) {
         std::string alphabet = find + replacement + "xAB";
@@ -110,11 +110,7 @@ TEST(PathNameExtract, Cases) {
 
 TEST(FileName_Extract, ReturnsAndLeavesTheLastComponent) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"ftp://host/pub/file.zip", "file.zip"},
-        {"a/b/", ""},
-        {"plain", "plain"},
-        {"/top", "top"},
-        {"", ""},
+        {"ftp://host/pub/file.zip", "file.zip"}, {"a/b/", ""}, {"plain", "plain"}, {"/top", "top"}, {"", ""},
     };
     for (const auto& [path, expected] : cases) {
         std::string variable = path;

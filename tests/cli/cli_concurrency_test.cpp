@@ -33,16 +33,17 @@ struct Format_Case {
     const char* format;
     const char* file;
     std::function<std::vector<std::string>(int)> extra_args;  // what to add as bookmark i
-    std::function<std::string(int)> key;                        // what shows bookmark i in the file
-    std::function<bool(const std::string&)> whole;             // the file is one whole version
+    std::function<std::string(int)> key;                      // what shows bookmark i in the file
+    std::function<bool(const std::string&)> whole;            // the file is one whole version
 };
 
 class Cli_Concurrency : public test_support::Cli_Test {
 protected:
     // Runs every command in a process of its own, all at once, while the
     // files are read over and over; a reading that `whole` rejects is recorded.
-    std::vector<Program_Result> Run_At_Once(const std::vector<std::vector<std::string>>& commands,
-                                            const std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>& watched = {}) {
+    std::vector<Program_Result> Run_At_Once(
+        const std::vector<std::vector<std::string>>& commands,
+        const std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>& watched = {}) {
         std::vector<Program_Result> results(commands.size());
         std::atomic<bool> running{true};
         std::thread watcher([&] {
@@ -72,21 +73,27 @@ protected:
 
 const std::vector<Format_Case> Formats = {
     {"Netscape", "bookmarks.htm",
-     [](int i) { return std::vector<std::string>{"--url", "http://site-" + std::to_string(i) + ".example/"}; },
+     [](int i) {
+         return std::vector<std::string>{"--url", "http://site-" + std::to_string(i) + ".example/"};
+     },
      [](int i) { return "HREF=\"http://site-" + std::to_string(i) + ".example/\""; },
      [](const std::string& b) {
          return Count(b, "<!DOCTYPE NETSCAPE-Bookmark-file-1>") == 1 && b.rfind("<!DOCTYPE", 0) == 0 &&
                 Count(b, "</body>") == 1 && (Ends_With(b, "</body>\r\n") || Ends_With(b, "</body>\r\n\r\n"));
      }},
     {"Opera", "hotlist.adr",
-     [](int i) { return std::vector<std::string>{"--url", "http://site-" + std::to_string(i) + ".example/"}; },
+     [](int i) {
+         return std::vector<std::string>{"--url", "http://site-" + std::to_string(i) + ".example/"};
+     },
      [](int i) { return "\r\nhttp://site-" + std::to_string(i) + ".example/\r\n"; },
      [](const std::string& b) {
          return b.rfind("Opera Hot List Version 1.0\r\n", 0) == 0 && Count(b, "Opera Hot List") == 1 &&
                 Ends_With(b, "\r\n");
      }},
     {"CSV", "list.csv",
-     [](int i) { return std::vector<std::string>{"--url", "http://site-" + std::to_string(i) + ".example/"}; },
+     [](int i) {
+         return std::vector<std::string>{"--url", "http://site-" + std::to_string(i) + ".example/"};
+     },
      [](int i) { return "\"http://site-" + std::to_string(i) + ".example/\""; },
      [](const std::string& b) {
          return b.rfind("\"URL\",\"Name\",\"Description\"\r\n", 0) == 0 && Count(b, "\"URL\"") == 1 &&
@@ -95,8 +102,9 @@ const std::vector<Format_Case> Formats = {
     {"WS_FTP", "WS_FTP.ini",
      [](int i) {
          const std::string n = std::to_string(i);
-         return std::vector<std::string>{"--url", "ftp://host-" + n + ".example/pub/", "--profile", "site-" + n,
-                                         "--host", "host-" + n + ".example"};
+         return std::vector<std::string>{"--url",     "ftp://host-" + n + ".example/pub/",
+                                         "--profile", "site-" + n,
+                                         "--host",    "host-" + n + ".example"};
      },
      [](int i) { return "[site-" + std::to_string(i) + "]\r\nHOST=host-" + std::to_string(i) + ".example\r\n"; },
      [](const std::string& b) {
@@ -116,8 +124,8 @@ TEST_F(Cli_Concurrency, EveryBookmarkReportedSavedIsInTheFileExactlyOnce) {
             Ok({"new", path, "--format", c.format});
         std::vector<std::vector<std::string>> commands;
         for (int i = 0; i < Adds; ++i) {
-            std::vector<std::string> command{"add", path, "--format", c.format, "--description",
-                                             "Site " + std::to_string(i)};
+            std::vector<std::string> command{
+                "add", path, "--format", c.format, "--description", "Site " + std::to_string(i)};
             const auto extra = c.extra_args(i);
             command.insert(command.end(), extra.begin(), extra.end());
             commands.push_back(command);
@@ -175,10 +183,10 @@ TEST_F(Cli_Concurrency, RegistrationsAtOnceAreAllKept) {
         commands.push_back({"register", home.File("list-" + std::to_string(i) + ".csv"), "--format", "CSV"});
     commands.push_back({"unregister", dropped});
     for (int i = 0; i < 5; ++i)
-        commands.push_back({"add", kept, "--format", "CSV", "--url", "http://added-" + std::to_string(i) + ".example/"});
-    for (const auto& result : Run_At_Once(commands, {{Settings_File(), [](const std::string& b) {
-                                                          return Count(b, "[Bookmark List]") == 1;
-                                                      }}}))
+        commands.push_back(
+            {"add", kept, "--format", "CSV", "--url", "http://added-" + std::to_string(i) + ".example/"});
+    for (const auto& result : Run_At_Once(
+             commands, {{Settings_File(), [](const std::string& b) { return Count(b, "[Bookmark List]") == 1; }}}))
         EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(torn.empty()) << (torn.empty() ? "" : torn[0]);
 
@@ -188,7 +196,8 @@ TEST_F(Cli_Concurrency, RegistrationsAtOnceAreAllKept) {
     EXPECT_EQ(Count(files.out, kept + "\n"), 1u) << files.out;
     EXPECT_EQ(Count(files.out, dropped), 0u) << files.out;
     for (int i = 0; i < Registrations; ++i)
-        EXPECT_EQ(Count(files.out, home.File("list-" + std::to_string(i) + ".csv") + "\n"), 1u) << i << "\n" << files.out;
+        EXPECT_EQ(Count(files.out, home.File("list-" + std::to_string(i) + ".csv") + "\n"), 1u) << i << "\n"
+                                                                                                << files.out;
     const std::string settings = Read_Bytes(Settings_File());
     EXPECT_EQ(Count(settings, "[Bookmark List]"), 1u) << settings;
     EXPECT_EQ(Count(settings, "[General]"), 1u) << settings;

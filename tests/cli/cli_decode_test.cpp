@@ -17,8 +17,7 @@ std::string Lines(const std::string& url, const std::string& name, const std::st
 }
 
 const std::vector<Decode_Case> Cases{
-    {"Web", "Look at http://www.example.com/dir now\n",
-     Lines("http://www.example.com/dir", "", "Look at now", false),
+    {"Web", "Look at http://www.example.com/dir now\n", Lines("http://www.example.com/dir", "", "Look at now", false),
      Lines("http://www.example.com/dir/", "", "Look at now", true)},
     {"SecureWebWithQuery", "https://secure.example.com/login?a=1&b=2",
      Lines("https://secure.example.com/login?a=1&b=2", "", "", false),
@@ -26,14 +25,13 @@ const std::vector<Decode_Case> Cases{
     {"Ftp", "Get it from ftp://ftp.example.com/pub/file.zip.",
      Lines("ftp://ftp.example.com/pub/file.zip", "", "Get it from", false),
      Lines("ftp://ftp.example.com/pub/file.zip", "", "Get it from", false)},
-    {"EMail", "Write to joe@example.com.",
-     Lines("", "", "Write to joe@example.com.", false), Lines("mailto:joe@example.com", "", "Write to", true)},
-    {"NumericAddress", "Server 192.168.1.20 today",
-     Lines("", "", "Server 192.168.1.20 today", false), Lines("http://192.168.1.20", "", "Server  today", true)},
-    {"WwwHost", "Visit www.example.com today",
-     Lines("", "", "Visit www.example.com today", false), Lines("http://www.example.com", "", "Visit today", true)},
-    {"SchemeWithoutColon", "http//www.example.com/page.htm",
-     Lines("", "", "http//www.example.com/page.htm", false),
+    {"EMail", "Write to joe@example.com.", Lines("", "", "Write to joe@example.com.", false),
+     Lines("mailto:joe@example.com", "", "Write to", true)},
+    {"NumericAddress", "Server 192.168.1.20 today", Lines("", "", "Server 192.168.1.20 today", false),
+     Lines("http://192.168.1.20", "", "Server  today", true)},
+    {"WwwHost", "Visit www.example.com today", Lines("", "", "Visit www.example.com today", false),
+     Lines("http://www.example.com", "", "Visit today", true)},
+    {"SchemeWithoutColon", "http//www.example.com/page.htm", Lines("", "", "http//www.example.com/page.htm", false),
      Lines("http://www.example.com/page.htm", "", "", true)},
     {"AnchorWithDescription",
      "<DT><A HREF=\"http://www.example.com/dir\" ADD_DATE=\"1\">Example Site</A>\n<DD>A site about examples",
@@ -67,7 +65,6 @@ TEST_P(Cli_Decode, PrintsWhatTheTextProposes) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, Cli_Decode, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
-
 
 using Cli_Decode_Options = test_support::Cli_Test;
 

@@ -22,14 +22,18 @@ protected:
         Write_Bytes(home.File("ns/bookmark.htm"),
                     "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
                     "<DT><H3 NEWITEMHEADER ADD_DATE=\"1\">Inbox</H3>\n<DL><p>\n</DL><p>\n</DL><p>\n");
-        Write_Bytes(home.File("config/Markstow/registry.reg"),
-                    "Windows Registry Editor Version 5.00\r\n\r\n"
-                    "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders]\r\n"
-                    "\"Favorites\"=\"" + home.File("Favorites") + "\"\r\n\r\n"
-                    "[HKEY_LOCAL_MACHINE\\Software\\Netscape\\Netscape Navigator\\Users]\r\n"
-                    "\"CurrentUser\"=\"me\"\r\n\r\n"
-                    "[HKEY_LOCAL_MACHINE\\Software\\Netscape\\Netscape Navigator\\Users\\me]\r\n"
-                    "\"DirRoot\"=\"" + home.File("ns") + "\"\r\n");
+        Write_Bytes(
+            home.File("config/Markstow/registry.reg"),
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders]\r\n"
+            "\"Favorites\"=\"" +
+                home.File("Favorites") +
+                "\"\r\n\r\n"
+                "[HKEY_LOCAL_MACHINE\\Software\\Netscape\\Netscape Navigator\\Users]\r\n"
+                "\"CurrentUser\"=\"me\"\r\n\r\n"
+                "[HKEY_LOCAL_MACHINE\\Software\\Netscape\\Netscape Navigator\\Users\\me]\r\n"
+                "\"DirRoot\"=\"" +
+                home.File("ns") + "\"\r\n");
     }
 };
 
@@ -63,7 +67,7 @@ TEST_F(Cli_Files, RegisterAndUnregisterChangeTheListAndTheStore) {
 
     Ok({"unregister", home.File("ns/bookmark.htm")});
     EXPECT_EQ(Run({"files"}).out, "0\tInternet Explorer\tIn Favorites Folder\t" + home.File("Favorites/") + "\n" +
-                                       "1\tCSV\tEnd of file\t" + csv + "\n");
+                                      "1\tCSV\tEnd of file\t" + csv + "\n");
     const std::string after = Read_Bytes(Settings_File());
     EXPECT_EQ(after.find("File 2="), std::string::npos) << after;
     EXPECT_TRUE(test_support::Exists(home.File("ns/bookmark.htm")));  // unregistering leaves the file alone
@@ -83,8 +87,8 @@ TEST_F(Cli_Files, AVanishedFileIsReportedAndDropped) {
 
 TEST_F(Cli_Files, FtpSitesAndShortcutsFromTheCommandLine) {
     std::filesystem::create_directories(home.File("Favorites/Tools"));
-    Ok({"add", home.File("Favorites/"), "--format", "Internet Explorer", "--url", "http://x.example/",
-        "--description", "X site", "--folder", "Tools"});
+    Ok({"add", home.File("Favorites/"), "--format", "Internet Explorer", "--url", "http://x.example/", "--description",
+        "X site", "--folder", "Tools"});
     const std::string shortcut = Read_Bytes(home.File("Favorites/Tools/X site.url"));
     EXPECT_NE(shortcut.find("[InternetShortcut]\r\nURL=http://x.example/\r\n"), std::string::npos) << shortcut;
     const auto outside = Run({"add", home.File("Favorites/"), "--format", "Internet Explorer", "--url",

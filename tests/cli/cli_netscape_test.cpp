@@ -62,8 +62,8 @@ TEST_F(Cli_Netscape, NewFileFilledByCommandsReadsBackInAnIndependentParser) {
         "Search <fast> & \"easy\""});
     Ok({"add", file, "--format", "Netscape", "--url", "http://tools.example/", "--folder", "Tools & Tricks",
         "--description", "Tool"});
-    Ok({"add", file, "--format", "Netscape", "--url", "ftp://deep.example/pub/", "--folder", "Nested",
-        "--description", "Deep", "--first"});
+    Ok({"add", file, "--format", "Netscape", "--url", "ftp://deep.example/pub/", "--folder", "Nested", "--description",
+        "Deep", "--first"});
     Ok({"add-separator", file, "--folder", "Tools & Tricks"});
 
     const Parsed_Bookmarks parsed = Parse_With_Libxml2(Read_Bytes(file));
@@ -86,14 +86,16 @@ TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
     Ok({"new", file, "--format", "Netscape"});
     const std::string before = Read_Bytes(file);
 
-    const auto missing_folder = Run({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--folder", "Nope"});
+    const auto missing_folder =
+        Run({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--folder", "Nope"});
     EXPECT_EQ(missing_folder.status, 1);
     EXPECT_EQ(missing_folder.err, "'Nope' header not found in Bookmark File.\n\nURL cannot be added.\n");
     EXPECT_EQ(Read_Bytes(file), before);
 
     Ok({"add", file, "--format", "Netscape", "--url", "http://a.example/"});
     const std::string once = Read_Bytes(file);
-    const auto duplicate = Run({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--check-duplicates"});
+    const auto duplicate =
+        Run({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--check-duplicates"});
     EXPECT_EQ(duplicate.status, 1);
     EXPECT_NE(duplicate.err.find("has been found in your bookmark file\n\nAdd the duplicate URL?"), std::string::npos);
     EXPECT_EQ(Read_Bytes(file), once);

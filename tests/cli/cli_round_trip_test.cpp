@@ -34,10 +34,10 @@ TEST_P(Cli_Round_Trip, NewFileHoldsWhatWasAdded) {
     }
     const std::vector<std::string> urls{"http://one.example/a", "https://two.example/b?x=1", "ftp://three.example/c/"};
     Ok({"add", file, "--format", c.format, "--url", urls[0], "--description", "One"});
-    Ok({"add", file, "--format", c.format, "--url", urls[1], "--description", "Two",
-        "--folder", c.folders ? "Tools" : c.top});
-    Ok({"add", file, "--format", c.format, "--url", urls[2], "--description", "Three",
-        "--folder", c.folders ? "Reading" : c.top, "--first"});
+    Ok({"add", file, "--format", c.format, "--url", urls[1], "--description", "Two", "--folder",
+        c.folders ? "Tools" : c.top});
+    Ok({"add", file, "--format", c.format, "--url", urls[2], "--description", "Three", "--folder",
+        c.folders ? "Reading" : c.top, "--first"});
 
     const auto listed = Run({"folders", file, "--format", c.format});
     ASSERT_EQ(listed.status, 0) << listed.err;
@@ -47,8 +47,8 @@ TEST_P(Cli_Round_Trip, NewFileHoldsWhatWasAdded) {
     const std::string bytes = Read_Bytes(file);
     for (const auto& url : urls) EXPECT_EQ(Count(bytes, url), 1u) << url << "\n" << bytes;
 
-    const auto again = Run({"add", file, "--format", c.format, "--url", urls[0], "--description", "One",
-                            "--check-duplicates"});
+    const auto again =
+        Run({"add", file, "--format", c.format, "--url", urls[0], "--description", "One", "--check-duplicates"});
     EXPECT_EQ(again.status, 1) << again.err;
     EXPECT_EQ(Read_Bytes(file), bytes);
 }
@@ -66,10 +66,12 @@ class Cli_Hotlist_16 : public test_support::Cli_Test {};
 
 TEST_F(Cli_Hotlist_16, AddsLinkLinesToAnExistingHotlist) {
     const std::string file = home.File("hotlist.htm");
-    test_support::Write_Bytes(file, "<html><body>\r\n<a href=\"http://old.example/\">Old</a><br>\r\n</body></html>\r\n");
+    test_support::Write_Bytes(file,
+                              "<html><body>\r\n<a href=\"http://old.example/\">Old</a><br>\r\n</body></html>\r\n");
     Ok({"add", file, "--format", "Internet Explorer 16", "--url", "http://new.example/", "--description", "New & <b>"});
-    EXPECT_EQ(Read_Bytes(file), "<html><body>\r\n<a href=\"http://old.example/\">Old</a><br>\r\n</body></html>\r\n"
-                                "<a href=\"http://new.example/\">New &amp; &lt;b&gt;</a><br>\r\n");
+    EXPECT_EQ(Read_Bytes(file),
+              "<html><body>\r\n<a href=\"http://old.example/\">Old</a><br>\r\n</body></html>\r\n"
+              "<a href=\"http://new.example/\">New &amp; &lt;b&gt;</a><br>\r\n");
     const auto listed = Run({"folders", file, "--format", "Internet Explorer 16"});
     EXPECT_EQ(listed.out, "0\tIn Favorites Folder\n");
 }

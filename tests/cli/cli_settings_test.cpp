@@ -27,7 +27,8 @@ TEST_F(Cli, SettingsShowsTheSeededStoreAndASecondRunAddsNothing) {
     const auto first = Run({"settings"});
     ASSERT_EQ(first.status, 0) << first.err;
     const std::string expected =
-        "[General]\nVersion=4.3  " + std::to_string(sizeof(void*) * 8) + " bit Build 1\nUse ZivezadIvevu=True\n"
+        "[General]\nVersion=4.3  " + std::to_string(sizeof(void*) * 8) +
+        " bit Build 1\nUse ZivezadIvevu=True\n"
         "[Resource Type]\nhttp=http\nhttps=https\nftp=ftp\ngopher=gopher\nmailto=mailto\nmid=mid\ncid=cid\n"
         "news=news\nnntp=nntp\nprospero=prospero\ntelnet=telnet\nwais=wais\nnfs=nfs\n"
         "[Popup Control]\nhttp=False\nhttps=False\nftp=False\ngopher=False\nmailto=False\nmid=False\n"
@@ -63,8 +64,10 @@ TEST_F(Cli, StoredChoicesSurviveAndADeletedSectionComesBackAlone) {
 TEST_F(Cli, HandEditedPopupValuesAreShownAsStoredAndNeverEndTheProgram) {
     ASSERT_EQ(Run({"settings"}).status, 0);
     std::string text = Read_Bytes(Settings_File());
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"\nhttp=False\n", "\nhttp=true\n"}, {"\nftp=False\n", "\nftp=\n"}, {"\ngopher=False\n", "\ngopher=1\n"}}) {
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"\nhttp=False\n", "\nhttp=true\n"},
+                                                          {"\nftp=False\n", "\nftp=\n"},
+                                                          {"\ngopher=False\n", "\ngopher=1\n"}}) {
         const auto at = text.find(from, text.find("[Popup Control]"));
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);

@@ -41,7 +41,10 @@ TEST(Encodings, StrictAndLenientUtf8) {
 
 TEST(Encodings, AppendUtf8WritesEachLength) {
     const std::pair<std::uint32_t, std::string> cases[] = {
-        {0x41, "A"}, {0xE9, "\xC3\xA9"}, {0x2713, "\xE2\x9C\x93"}, {0x1F4C1, "\xF0\x9F\x93\x81"},
+        {0x41, "A"},
+        {0xE9, "\xC3\xA9"},
+        {0x2713, "\xE2\x9C\x93"},
+        {0x1F4C1, "\xF0\x9F\x93\x81"},
     };
     for (const auto& [code_point, bytes] : cases) {
         std::string out = "x";
@@ -51,10 +54,17 @@ TEST(Encodings, AppendUtf8WritesEachLength) {
 }
 
 TEST(Encodings, Utf16KeepsSurrogatePairsAndLoneSurrogates) {
-    const std::string pair_and_lone("\x3D\xD8\xC1\xDC" "A\x00" "\x00\xD8", 8);  // U+1F4C1, "A", a lone high surrogate
+    const std::string pair_and_lone(
+        "\x3D\xD8\xC1\xDC"
+        "A\x00"
+        "\x00\xD8",
+        8);  // U+1F4C1, "A", a lone high surrogate
     const auto text = core::Utf16le_To_Utf8(pair_and_lone);
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text, "\xF0\x9F\x93\x81" "A" "\xED\xA0\x80");
+    EXPECT_EQ(*text,
+              "\xF0\x9F\x93\x81"
+              "A"
+              "\xED\xA0\x80");
     EXPECT_EQ(core::Utf8_To_Utf16le(*text), pair_and_lone);
     EXPECT_EQ(core::Utf16le_To_Utf8(std::string("A\x00\x42", 3)), std::nullopt) << "an odd byte count";
 }

@@ -60,7 +60,8 @@ TEST(File_Lock, ConcurrentEditsByThreadsAndProcessesAreAllKept) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             try {
-                for (int i = 0; i < Edits; ++i) Append_Line(path, "process " + std::to_string(p) + " line " + std::to_string(i));
+                for (int i = 0; i < Edits; ++i)
+                    Append_Line(path, "process " + std::to_string(p) + " line " + std::to_string(i));
             } catch (...) {
                 ::_exit(1);
             }
@@ -71,7 +72,8 @@ TEST(File_Lock, ConcurrentEditsByThreadsAndProcessesAreAllKept) {
     std::vector<std::thread> threads;
     for (int t = 0; t < Workers; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < Edits; ++i) Append_Line(path, "thread " + std::to_string(t) + " line " + std::to_string(i));
+            for (int i = 0; i < Edits; ++i)
+                Append_Line(path, "thread " + std::to_string(t) + " line " + std::to_string(i));
         });
     for (auto& thread : threads) thread.join();
     for (const pid_t child : children) {

@@ -46,12 +46,8 @@ TEST(Files, FindFileIgnoringCase) {
         const char* asked;
         std::optional<std::string> found;
     } cases[] = {
-        {"win.ini", "win.ini"},
-        {"WIN.INI", "WIN.INI"},
-        {"iexplore.ini", "Iexplore.INI"},
-        {"Caf\xC3\xA9", "Caf\xC3\xA9"},
-        {"CAF\xC3\x89", std::nullopt},
-        {"missing.ini", std::nullopt},
+        {"win.ini", "win.ini"},         {"WIN.INI", "WIN.INI"},        {"iexplore.ini", "Iexplore.INI"},
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"}, {"CAF\xC3\x89", std::nullopt}, {"missing.ini", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(core::Find_File_Ignoring_Case(dir.Path(), c.asked), c.found) << c.asked;
     EXPECT_EQ(core::Find_File_Ignoring_Case(dir.File("no folder"), "win.ini"), std::nullopt);

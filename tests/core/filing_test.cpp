@@ -78,8 +78,7 @@ TEST(Filing, EachLineEndEndsARecord) {
 
 TEST(Filing, RemembersTheFirstLineEndingFound) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"a\r\nb\nc\r", "\r\n"}, {"a\nb\r\n", "\n"}, {"a\rb\r\n", "\r"},
-        {"no line end", ""},     {"last\r", "\r"},
+        {"a\r\nb\nc\r", "\r\n"}, {"a\nb\r\n", "\n"}, {"a\rb\r\n", "\r"}, {"no line end", ""}, {"last\r", "\r"},
     };
     Temp_Dir dir;
     for (const auto& [bytes, ending] : cases) {
@@ -142,8 +141,7 @@ TEST(Filing, ManyRecordsOfMixedLengthsAndEndings) {
     Write_Bytes(dir.File("mixed.txt"), bytes);
     const auto records = Read_All(dir.File("mixed.txt"));
     ASSERT_EQ(records.size(), expected.size());
-    for (std::size_t i = 0; i < records.size(); ++i)
-        ASSERT_EQ(records[i], expected[i]) << "record " << i;
+    for (std::size_t i = 0; i < records.size(); ++i) ASSERT_EQ(records[i], expected[i]) << "record " << i;
 }
 
 TEST(Filing, RecordLongerThanTheBuffer) {

@@ -119,8 +119,8 @@ TEST(Ini_Text_Real, MissingKeyLandsAtTheEndOfItsSection) {
     const std::string win = Read_Bytes(Real_Fixture("ini/windows1.01_WIN.INI"));
     Ini_Text win_ini = Ini_Text::Parse(win);
     win_ini.Set("colors", "ButtonFace", "192 192 192");
-    EXPECT_EQ(win_ini.Bytes(), Replaced_Once(win, "Background=0 255 64\r\n",
-                                             "Background=0 255 64\r\nButtonFace=192 192 192\r\n"));
+    EXPECT_EQ(win_ini.Bytes(),
+              Replaced_Once(win, "Background=0 255 64\r\n", "Background=0 255 64\r\nButtonFace=192 192 192\r\n"));
 }
 
 TEST(Ini_Text_Real, MissingSectionLandsAtTheEndOfTheFile) {

@@ -70,7 +70,8 @@ TEST(Reg_Text, TextsRoundTripInEveryKindOfFile) {
         "plain",
         "back\\slash \"quoted\" and \\\" both",
         "ends in a backslash\\",
-        "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xF0\x9F\x93\x81",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x9C\x93 \xF0\x9F\x93\x81",
         "  blanks around  ",
         "tab\there",
         "two\r\nlines\nand a lone\rCR",
@@ -92,22 +93,25 @@ TEST(Reg_Text, TextsRoundTripInEveryKindOfFile) {
 }
 
 TEST(Reg_Text, ReadsARegeditExportInUtf16) {
-    const Reg_Text registry("\xFF\xFE" + Utf16le(
-        u"Windows Registry Editor Version 5.00\r\n"
-        u"\r\n"
-        u"[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders]\r\n"
-        u"\"Favorites\"=hex(2):25,00,55,00,53,00,45,00,52,00,50,00,52,00,4f,00,46,00,49,00,\\\r\n"
-        u"  4c,00,45,00,25,00,5c,00,46,00,61,00,76,00,6f,00,72,00,69,00,74,00,65,00,73,\\\r\n"
-        u"  00,00,00\r\n"
-        u"\"Caf\u00e9\"=\"Gr\u00fc\u00dfe \U0001F4C1\"\r\n"
-        u"\"Order\"=hex:08,00,00,00,02,00\r\n"
-        u"\"Paths\"=hex(7):61,00,00,00,00,00\r\n"
-        u"\"Count\"=dword:0000002A\r\n"
-        u"\r\n"));
+    const Reg_Text registry(
+        "\xFF\xFE" +
+        Utf16le(u"Windows Registry Editor Version 5.00\r\n"
+                u"\r\n"
+                u"[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders]\r\n"
+                u"\"Favorites\"=hex(2):25,00,55,00,53,00,45,00,52,00,50,00,52,00,4f,00,46,00,49,00,\\\r\n"
+                u"  4c,00,45,00,25,00,5c,00,46,00,61,00,76,00,6f,00,72,00,69,00,74,00,65,00,73,\\\r\n"
+                u"  00,00,00\r\n"
+                u"\"Caf\u00e9\"=\"Gr\u00fc\u00dfe \U0001F4C1\"\r\n"
+                u"\"Order\"=hex:08,00,00,00,02,00\r\n"
+                u"\"Paths\"=hex(7):61,00,00,00,00,00\r\n"
+                u"\"Count\"=dword:0000002A\r\n"
+                u"\r\n"));
     EXPECT_TRUE(registry.Problems().empty());
     const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
     Expect_Text(registry, key, "Favorites", Registry_Type::Expandable_String, "%USERPROFILE%\\Favorites");
-    Expect_Text(registry, key, "caf\xC3\xA9", Registry_Type::String, "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x93\x81");
+    Expect_Text(registry, key, "caf\xC3\xA9", Registry_Type::String,
+                "Gr\xC3\xBC\xC3\x9F"
+                "e \xF0\x9F\x93\x81");
     Expect_Text(registry, key, "Order", Registry_Type::Other, "hex:08,00,00,00,02,00");
     Expect_Text(registry, key, "Paths", Registry_Type::Other, "hex(7):61,00,00,00,00,00");
     const auto count = registry.Query(HKCU, key, "COUNT");
@@ -324,7 +328,10 @@ TEST(Reg_Text, UnstorableNamesAndTextsAreRefused) {
         EXPECT_EQ(edit.refused, c.why) << c.name;
         EXPECT_EQ(edit.bytes, "") << c.name;
     }
-    EXPECT_EQ(Reg_Text::Unstorable("Software\\A", "", "Gr\xC3\xBC\xC3\x9F" "e"), std::nullopt);
+    EXPECT_EQ(Reg_Text::Unstorable("Software\\A", "",
+                                   "Gr\xC3\xBC\xC3\x9F"
+                                   "e"),
+              std::nullopt);
 }
 
 // Cut-off and random files must never crash the reader; they only add problems.
@@ -341,7 +348,8 @@ TEST(Reg_Text, GarbageNeverCrashes) {
     const std::string wide = "\xFF\xFE" + Wide(export_text);
     for (std::size_t cut = 0; cut <= wide.size(); ++cut)
         inputs.emplace_back(wide.substr(0, cut),
-                            cut == 1 || (cut > 2 && (cut % 2 == 1 || (wide[cut - 2] != '\r' && wide[cut - 2] != '\n'))));
+                            cut == 1 ||
+                                (cut > 2 && (cut % 2 == 1 || (wide[cut - 2] != '\r' && wide[cut - 2] != '\n'))));
     std::mt19937 random(20240611);
     for (int i = 0; i < 200; ++i) {
         std::string noise(static_cast<std::size_t>(random() % 300), '\0');

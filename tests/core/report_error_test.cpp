@@ -127,8 +127,7 @@ TEST(Trap, ReportsARunErrorWithItsNumberAndSource) {
 TEST(Trap, ReportsOtherFailuresUnderTheProgramsName) {
     Scripted_Dialogs dialogs;
     core::Error_Reporter reporter(dialogs, End_Program);
-    EXPECT_THROW(core::Trap(reporter, "Read_Headers", [] { throw std::out_of_range("bad index"); }),
-                 Program_Ended);
+    EXPECT_THROW(core::Trap(reporter, "Read_Headers", [] { throw std::out_of_range("bad index"); }), Program_Ended);
     EXPECT_THROW(core::Trap(reporter, "Read_Headers", [] { throw std::bad_alloc(); }), Program_Ended);
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].text, core::Error_Report_Text("Markstow", "Read_Headers", 51, "bad index"));
@@ -149,8 +148,7 @@ TEST(Trap, PassesTheLastLineReached) {
                      &line),
                  Program_Ended);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text,
-              core::Error_Report_Text("Markstow", "Save_URL_0_Click", 51, "late failure", 20));
+    EXPECT_EQ(dialogs.shown[0].text, core::Error_Report_Text("Markstow", "Save_URL_0_Click", 51, "late failure", 20));
 }
 
 TEST(Trap, ValuesPassThroughAndNothingIsShown) {
@@ -170,9 +168,7 @@ TEST(Trap, NestedTrapsReportOnce) {
     Scripted_Dialogs dialogs;
     core::Error_Reporter reporter(dialogs, End_Program);
     EXPECT_THROW(core::Trap(reporter, "Outer",
-                            [&reporter] {
-                                core::Trap(reporter, "Inner", [] { throw std::runtime_error("inner"); });
-                            }),
+                            [&reporter] { core::Trap(reporter, "Inner", [] { throw std::runtime_error("inner"); }); }),
                  Program_Ended);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, core::Error_Report_Text("Markstow", "Inner", 51, "inner"));

@@ -69,8 +69,8 @@ TEST(Trim_Blanks, RemovesBlanksButNotTabs) {
 
 TEST(Line_Ending_Of, FirstLineEndOrTheFallback) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"a\r\nb\nc\r", "\r\n"}, {"a\nb\r\n", "\n"}, {"a\rb\r\n", "\r"},
-        {"last\r", "\r"},          {"no line end", "none"}, {"", "none"},
+        {"a\r\nb\nc\r", "\r\n"}, {"a\nb\r\n", "\n"},      {"a\rb\r\n", "\r"},
+        {"last\r", "\r"},        {"no line end", "none"}, {"", "none"},
     };
     for (const auto& [bytes, ending] : cases)
         EXPECT_EQ(core::Line_Ending_Of(bytes, "none"), ending) << testing::PrintToString(bytes);

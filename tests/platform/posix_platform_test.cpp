@@ -20,7 +20,8 @@ using test_support::Write_Bytes;
 const auto Env = test_support::Fake_Environment;
 
 TEST(Posix_Paths, FollowXdgFoldersWithHomeFallbacks) {
-    const platform::Posix_Paths set(Env({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_DATA_HOME", "/data"}}));
+    const platform::Posix_Paths set(
+        Env({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_DATA_HOME", "/data"}}));
     EXPECT_EQ(set.Config_Dir(), "/cfg/Markstow");
     EXPECT_EQ(set.Data_Dir(), "/data/Markstow");
     const platform::Posix_Paths unset(Env({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "relative/ignored"}}));
@@ -30,8 +31,10 @@ TEST(Posix_Paths, FollowXdgFoldersWithHomeFallbacks) {
 
 TEST(Posix_Paths, WindowsFolderRule) {
     Temp_Dir home;
-    EXPECT_EQ(platform::Posix_Paths(Env({{"HOME", home.Path()}, {"MARKSTOW_WINDOWS_DIR", "/win"}, {"WINEPREFIX", "/wp"}}))
-                  .Windows_Dir(), "/win");
+    EXPECT_EQ(
+        platform::Posix_Paths(Env({{"HOME", home.Path()}, {"MARKSTOW_WINDOWS_DIR", "/win"}, {"WINEPREFIX", "/wp"}}))
+            .Windows_Dir(),
+        "/win");
     EXPECT_EQ(platform::Posix_Paths(Env({{"HOME", home.Path()}, {"WINEPREFIX", "/wp"}})).Windows_Dir(),
               "/wp/drive_c/windows");
     EXPECT_EQ(platform::Posix_Paths(Env({{"HOME", home.Path()}})).Windows_Dir(), std::nullopt);
@@ -51,8 +54,9 @@ TEST(Console_Dialogs, PrintsTheExactTextAndAnswersFromThePolicy) {
     question.buttons = platform::Buttons::Ok_Cancel;
     EXPECT_EQ(no.Show(question), platform::Answer::Cancel);
     EXPECT_EQ(no.Show({"Done", platform::Buttons::Ok, platform::Icon::Information, "", 0}), platform::Answer::Ok);
-    EXPECT_EQ(err.str(), "Add it again?\r\rReally\nAdd it again?\r\rReally\nAdd it again?\r\rReally\n"
-                             "Add it again?\r\rReally\nDone\n");
+    EXPECT_EQ(err.str(),
+              "Add it again?\r\rReally\nAdd it again?\r\rReally\nAdd it again?\r\rReally\n"
+              "Add it again?\r\rReally\nDone\n");
 }
 
 TEST(Ini_File_Access, ReadsDefaultsAndWritesOneLine) {

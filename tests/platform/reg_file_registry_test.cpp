@@ -67,9 +67,9 @@ TEST(Reg_File_Registry, NewFileIsAStandardExportAndReadsBack) {
 }
 
 TEST(Reg_File_Registry, ExpandsBothSyntaxesAndLeavesUnknownReferences) {
-    const Reg_File_Registry registry("/nonexistent/registry.reg",
-                                     Fake_Environment({{"HOME", "/home/ann"}, {"USERPROFILE", "C:\\Users\\ann"},
-                                                       {"A_1", "one"}, {"EMPTY", ""}}));
+    const Reg_File_Registry registry(
+        "/nonexistent/registry.reg",
+        Fake_Environment({{"HOME", "/home/ann"}, {"USERPROFILE", "C:\\Users\\ann"}, {"A_1", "one"}, {"EMPTY", ""}}));
     const struct {
         const char* text;
         const char* expanded;
@@ -97,8 +97,7 @@ TEST(Reg_File_Registry, MalformedFileRefusesWrites) {
         std::string bytes;
         std::size_t line;  // of the first problem
     } cases[] = {
-        {"REGEDIT4\r\n\"Stray\"=\"x\"\r\n" + ok_key, 2},
-        {ok_key, 1},  // no header
+        {"REGEDIT4\r\n\"Stray\"=\"x\"\r\n" + ok_key, 2}, {ok_key, 1},  // no header
     };
     for (const auto& c : cases) {
         Temp_Dir dir;
@@ -135,8 +134,7 @@ TEST(Reg_File_Registry, FailedWriteLeavesTheFileAndTheObjectAsTheyWere) {
         try {
             registry.Set_String(HKCU, "Software\\A", "S", "a longer new text");
         } catch (const core::Run_Error& e) {
-            refused = e.Number() == core::Err_Registry_Write &&
-                      e.Description() == "Error in saving to the Registry";
+            refused = e.Number() == core::Err_Registry_Write && e.Description() == "Error in saving to the Registry";
             detail = e.Detail();
         }
     }
@@ -228,8 +226,7 @@ TEST(Reg_File_Registry, GroupedChangesLandTogetherOrNotAtAll) {
         Reg_File_Registry registry(path);
         platform::Registry_Changes changes(registry);
         registry.Set_String(Registry_Root::Current_User, key, "Host", "ftp.example.com");
-        EXPECT_THROW(registry.Set_String(Registry_Root::Current_User, key, "InitialPath", "/caf\xE9"),
-                     core::Run_Error);
+        EXPECT_THROW(registry.Set_String(Registry_Root::Current_User, key, "InitialPath", "/caf\xE9"), core::Run_Error);
     }
     EXPECT_EQ(Read_Bytes(path), before);
     EXPECT_FALSE(Reg_File_Registry(path).Query(Registry_Root::Current_User, key, "Host"));

@@ -42,9 +42,9 @@ TEST(Settings_Store, KeysAndSectionsIgnoreCaseAndKeepTheirOrder) {
 }
 
 TEST(Settings_Store, BooleanIsOnExactlyWhenTheTextBeginsWithTrue) {
-    const std::vector<std::pair<std::string, bool>> cases{
-        {"True", true}, {"Truely", true}, {"TRUE", false}, {"true", false},
-        {"Tru", false}, {"", false}, {"False", false}};
+    const std::vector<std::pair<std::string, bool>> cases{{"True", true},  {"Truely", true}, {"TRUE", false},
+                                                          {"true", false}, {"Tru", false},   {"", false},
+                                                          {"False", false}};
     Temp_Dir dir;
     Settings_Store store(dir.File("s.ini"));
     EXPECT_FALSE(store.Get_Bool(Flag)) << "absent";
@@ -55,9 +55,8 @@ TEST(Settings_Store, BooleanIsOnExactlyWhenTheTextBeginsWithTrue) {
 }
 
 TEST(Settings_Store, NumbersFallBackToTheirDefault) {
-    const std::vector<std::pair<std::string, long long>> cases{
-        {"12", 12}, {" 7 ", 7}, {"-5", -5}, {"abc", 10}, {"12abc", 10},
-        {"", 10}, {"99999", 10}, {"3.5", 10}};
+    const std::vector<std::pair<std::string, long long>> cases{{"12", 12},    {" 7 ", 7}, {"-5", -5},    {"abc", 10},
+                                                               {"12abc", 10}, {"", 10},   {"99999", 10}, {"3.5", 10}};
     Temp_Dir dir;
     Settings_Store store(dir.File("s.ini"));
     EXPECT_EQ(store.Get_Number(Count), 10) << "absent";

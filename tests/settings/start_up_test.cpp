@@ -113,7 +113,8 @@ TEST(Save_All_Files, RewritesTheListAndKeepsTheCurrentChoice) {
                 "Download Directory=/tmp\n"
                 "[Other]\nFile 9=stays\n");
     Settings_Store store(dir.File("s.ini"));
-    settings::Save_All_Files(store, {{"/a.htm", "Top Level of Listing", "Netscape"}, {"/c.csv", "Top Level of Listing", "CSV"}});
+    settings::Save_All_Files(
+        store, {{"/a.htm", "Top Level of Listing", "Netscape"}, {"/c.csv", "Top Level of Listing", "CSV"}});
     EXPECT_EQ(Read_Bytes(dir.File("s.ini")),
               "[Bookmark List]\n"
               "Current Bookmark File=/b.adr\n"

@@ -46,7 +46,8 @@ TEST_F(Compuserve_Store, NewFileHasNoListUntilItsFirstFolder) {
     EXPECT_TRUE(state.Write_Failed);
     EXPECT_EQ(Contents(), Lines({"Hotlist"}));
     EXPECT_EQ(services.dialogs.Texts(),
-              (std::vector<std::string>{"'Top Level of Listing' header not found in Bookmark File.\n\nURL cannot be added."}));
+              (std::vector<std::string>{
+                  "'Top Level of Listing' header not found in Bookmark File.\n\nURL cannot be added."}));
 
     stores::Compuserve_Procedures.Add_Folder(context, state, "Main");
     EXPECT_FALSE(state.Write_Failed);
@@ -71,14 +72,14 @@ TEST_F(Compuserve_Store, BookmarkGoesFirstInItsBlockOrLastAfterItsSublists) {
     services.options.New_Bookmarks_First = false;
     Use("hotlist.txt", sample, "Main");
     Save("Bottom", "http://bottom.test/");
-    EXPECT_EQ(Contents(), Lines({"Hotlist", "Main", "{", "  Item", "  Home", "  http://home.test/", "  Sublist", "  News",
-                                 "  {", "    Item", "    Daily", "    http://daily.test/", "  }", "Item", "Bottom",
-                                 "http://bottom.test/", "}"}));
+    EXPECT_EQ(Contents(), Lines({"Hotlist", "Main", "{", "  Item", "  Home", "  http://home.test/", "  Sublist",
+                                 "  News", "  {", "    Item", "    Daily", "    http://daily.test/", "  }", "Item",
+                                 "Bottom", "http://bottom.test/", "}"}));
 
     Use("hotlist.txt", sample, "News");
     Save("Weekly", "http://weekly.test/");
-    EXPECT_EQ(Contents(), Lines({"Hotlist", "Main", "{", "  Item", "  Home", "  http://home.test/", "  Sublist", "  News",
-                                 "  {", "    Item", "    Daily", "    http://daily.test/", "Item", "Weekly",
+    EXPECT_EQ(Contents(), Lines({"Hotlist", "Main", "{", "  Item", "  Home", "  http://home.test/", "  Sublist",
+                                 "  News", "  {", "    Item", "    Daily", "    http://daily.test/", "Item", "Weekly",
                                  "http://weekly.test/", "  }", "}"}));
     EXPECT_EQ(Folders(), (std::vector<std::string>{"Main", "News"}));
 }
@@ -88,9 +89,9 @@ TEST_F(Compuserve_Store, SublistIsPlacedInTheChosenListLikeABookmark) {
     Use("hotlist.txt", sample, "News");
     stores::Add_Compuserve_Header(context, state, "Archive");
     EXPECT_FALSE(state.Write_Failed);
-    EXPECT_EQ(Contents(), Lines({"Hotlist", "Main", "{", "  Item", "  Home", "  http://home.test/", "  Sublist", "  News",
-                                 "  {", "Sublist", "Archive", "{", "}", "    Item", "    Daily",
-                                 "    http://daily.test/", "  }", "}"}));
+    EXPECT_EQ(Contents(),
+              Lines({"Hotlist", "Main", "{", "  Item", "  Home", "  http://home.test/", "  Sublist", "  News", "  {",
+                     "Sublist", "Archive", "{", "}", "    Item", "    Daily", "    http://daily.test/", "  }", "}"}));
     EXPECT_EQ(Folders(), (std::vector<std::string>{"Main", "News", "Archive"}));
 }
 
@@ -130,12 +131,12 @@ TEST_F(Compuserve_Store, MissingListsAndLineBreaksAreRefusedLeavingTheFile) {
 }
 
 TEST_F(Compuserve_Store, ListsCutShortAreRefusedAsMalformed) {
-    for (const auto& [bytes, problem] :
-         {std::pair{Lines({"Hotlist", "Main", "{", "Item", "A", "http://a.test/"}, "\n"),
-                    std::string("the file ends before the list 'Main' is closed")},
-          std::pair{Lines({"Hotlist", "Main", "{", "Item", "A"}, "\n"), std::string("the file ends in the middle of an item")},
-          std::pair{Lines({"Hotlist", "Main", "Item", "A", "http://a.test/"}, "\n"),
-                    std::string("the list 'Main' has no block after its name")}}) {
+    for (const auto& [bytes, problem] : {std::pair{Lines({"Hotlist", "Main", "{", "Item", "A", "http://a.test/"}, "\n"),
+                                                   std::string("the file ends before the list 'Main' is closed")},
+                                         std::pair{Lines({"Hotlist", "Main", "{", "Item", "A"}, "\n"),
+                                                   std::string("the file ends in the middle of an item")},
+                                         std::pair{Lines({"Hotlist", "Main", "Item", "A", "http://a.test/"}, "\n"),
+                                                   std::string("the list 'Main' has no block after its name")}}) {
         Use("hotlist.txt", bytes, "Main");
         try {
             Save("X", "http://x.test/");
@@ -156,8 +157,9 @@ TEST_F(Compuserve_Store, DuplicateQuestionShowsTheStoredURL) {
     state.Bookmark_URL = "http://daily.test/";
     EXPECT_TRUE(stores::Duplicate_Compuserve_URL(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(services.dialogs.shown[0],
-                              "Bookmark \nhttp://daily.test/ \nhas been found in your hotlist.\n\nAdd the duplicate URL?");
+    Expect_Duplicate_Question(
+        services.dialogs.shown[0],
+        "Bookmark \nhttp://daily.test/ \nhas been found in your hotlist.\n\nAdd the duplicate URL?");
 
     services.dialogs.answers = {Answer::Yes};
     state.Bookmark_URL = "http://home.test/";
@@ -185,8 +187,8 @@ TEST_F(Compuserve_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
     stores::Folder_List folders;
     procedures.Read_Folders(context, state, folders);
     EXPECT_EQ(Folder_Texts(folders), (std::vector<std::string>{"Main", "Work"}));
-    EXPECT_EQ(Contents(), Lines({"Hotlist", "Main", "{", "Sublist", "Work", "{", "Item", "Wiki", "http://Wiki.test/", "}",
-                                 "Item", "Search", "http://Search.test/", "}"}));
+    EXPECT_EQ(Contents(), Lines({"Hotlist", "Main", "{", "Sublist", "Work", "{", "Item", "Wiki", "http://Wiki.test/",
+                                 "}", "Item", "Search", "http://Search.test/", "}"}));
 }
 
 }  // namespace

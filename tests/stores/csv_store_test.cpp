@@ -63,10 +63,11 @@ TEST_F(CSV_Store, DuplicateCheckReadsRecordsNotLines) {
     services.dialogs.answers = {Answer::Yes, Answer::Yes};
     EXPECT_FALSE(Duplicate("http://plain.test/"));
     EXPECT_FALSE(Duplicate("http://multi.test/"));
-    EXPECT_EQ(services.dialogs.Texts(),
-              (std::vector<std::string>{
-                  "Bookmark \nhttp://plain.test/ Plain\nhas been found in your CSV file.\n\nAdd the duplicate URL?",
-                  "Bookmark \nhttp://multi.test/ Two\r\nlines\nhas been found in your CSV file.\n\nAdd the duplicate URL?"}));
+    EXPECT_EQ(
+        services.dialogs.Texts(),
+        (std::vector<std::string>{
+            "Bookmark \nhttp://plain.test/ Plain\nhas been found in your CSV file.\n\nAdd the duplicate URL?",
+            "Bookmark \nhttp://multi.test/ Two\r\nlines\nhas been found in your CSV file.\n\nAdd the duplicate URL?"}));
     // Letter case counts; a row cut off inside quotes, a line inside a field and an empty line never match.
     for (const std::string url : {"HTTP://plain.test/", "http://open.test/", "lines\"", "lines", ""})
         EXPECT_FALSE(Duplicate(url)) << url;
@@ -79,8 +80,9 @@ TEST_F(CSV_Store, AppendKeepsEveryByteAndTheFilesLineEnding) {
         std::string after;
     };
     const std::string row = "\"http://n.test/\",\"N\",\"D\"";
-    for (const auto& c : {Case{"a,b\nc,d\n", "a,b\nc,d\n" + row + "\n"}, Case{"a,b\r\nc,d", "a,b\r\nc,d\r\n" + row + "\r\n"},
-                          Case{"\"x\ny\",z\r\n", "\"x\ny\",z\r\n" + row + "\r\n"}, Case{"", row + "\r\n"}}) {
+    for (const auto& c :
+         {Case{"a,b\nc,d\n", "a,b\nc,d\n" + row + "\n"}, Case{"a,b\r\nc,d", "a,b\r\nc,d\r\n" + row + "\r\n"},
+          Case{"\"x\ny\",z\r\n", "\"x\ny\",z\r\n" + row + "\r\n"}, Case{"", row + "\r\n"}}) {
         Use("links.csv", c.before);
         Save("http://n.test/", "N", "D");
         EXPECT_EQ(Contents(), c.after);
@@ -97,9 +99,8 @@ TEST_F(CSV_Store, RowsThatWouldBreakTheListAreRefused) {
         services.dialogs.shown.clear();
         stores::Write_URL_to_CSV(context, state, entry);
         EXPECT_TRUE(state.Write_Failed) << entry;
-        EXPECT_EQ(services.dialogs.Texts(),
-                  (std::vector<std::string>{"URL cannot be added to " + path +
-                                            ":\nthe row is not one complete CSV record."}));
+        EXPECT_EQ(services.dialogs.Texts(), (std::vector<std::string>{"URL cannot be added to " + path +
+                                                                      ":\nthe row is not one complete CSV record."}));
     }
     // A row whose quoted field holds a line break is still one record.
     stores::Write_URL_to_CSV(context, state, "\"a\",\"b\r\nc\",\"d\"");
@@ -162,8 +163,8 @@ TEST_F(CSV_Store, HeaderRowWithoutAURLColumnIsRefused) {
     EXPECT_TRUE(services.dialogs.shown.empty());
     Save("http://new.test/", "N", "D");
     EXPECT_TRUE(state.Write_Failed);
-    EXPECT_EQ(services.dialogs.Texts(), (std::vector<std::string>{"URL cannot be added to " + path +
-                                                                  ":\nits header row names no URL column."}));
+    EXPECT_EQ(services.dialogs.Texts(),
+              (std::vector<std::string>{"URL cannot be added to " + path + ":\nits header row names no URL column."}));
     EXPECT_EQ(Contents(), before);
     EXPECT_TRUE(Only_The_Store_Left());
 }
@@ -176,11 +177,11 @@ TEST_F(CSV_Store, RealExportsGainOnlyTheNewRowUnderTheirOwnColumns) {
         const char* stored_url;    // a URL of the export
         const char* stored_title;  // the title of another row, never taken for a URL
     };
-    for (const auto& c : {Case{"instapaper_export_crlf_embedded_newlines.csv",
-                               "\"http://new.test/\",\"New, \"\"quoted\"\"\",,,\r\n", "https://landings.dev/",
-                               "Landings - Landing Page Examples"},
-                          Case{"pocket_export_2025_part_000000.csv", "\"New, \"\"quoted\"\"\",\"http://new.test/\",,,\n",
-                               "http://tineye.com/", "TinEye Reverse Image Search"}}) {
+    for (const auto& c :
+         {Case{"instapaper_export_crlf_embedded_newlines.csv", "\"http://new.test/\",\"New, \"\"quoted\"\"\",,,\r\n",
+               "https://landings.dev/", "Landings - Landing Page Examples"},
+          Case{"pocket_export_2025_part_000000.csv", "\"New, \"\"quoted\"\"\",\"http://new.test/\",,,\n",
+               "http://tineye.com/", "TinEye Reverse Image Search"}}) {
         SCOPED_TRACE(c.name);
         const std::string original = Read_Bytes(test_support::Real_Fixture(std::string("csv/") + c.name));
         Use("export.csv", original, "End of listing");

@@ -74,11 +74,15 @@ TEST_F(Discovery, FirstRunRegistersWhatWasFoundInOrder) {
     EXPECT_EQ(context.Discovered.Netscape_File, netscape);
     EXPECT_EQ(context.Discovered.Favorites_Folder, favorites);
     EXPECT_EQ(context.Discovered.IE16_Hotlist, hotlist);
-    EXPECT_EQ(List(), (std::vector<std::pair<std::string, std::string>>{
-                          {"Section 0", "Personal Toolbar"}, {"File 0", netscape}, {"Format 0", "Netscape"},
-                          {"Section 1", "In Favorites Folder"}, {"File 1", favorites},
-                          {"Format 1", "Internet Explorer"}, {"Section 2", "In Favorites Folder"},
-                          {"File 2", hotlist}, {"Format 2", "Internet Explorer 16"}}));
+    EXPECT_EQ(List(), (std::vector<std::pair<std::string, std::string>>{{"Section 0", "Personal Toolbar"},
+                                                                        {"File 0", netscape},
+                                                                        {"Format 0", "Netscape"},
+                                                                        {"Section 1", "In Favorites Folder"},
+                                                                        {"File 1", favorites},
+                                                                        {"Format 1", "Internet Explorer"},
+                                                                        {"Section 2", "In Favorites Folder"},
+                                                                        {"File 2", hotlist},
+                                                                        {"Format 2", "Internet Explorer 16"}}));
     EXPECT_TRUE(services.dialogs.shown.empty());
 
     // The next start loads the same table and registers nothing more.
@@ -152,8 +156,8 @@ TEST_F(Discovery, StoredValuesAreTrimmedAndBlanksTakeTheirDefaults) {
     store.Set("Bookmark List", "Format 2", " FTP Explorer ");
     Run();
     EXPECT_EQ(Rows(files), (std::vector<Row>{{netscape, "Top Level of Listing", "Compuserve"},
-                                                   {csv, "End of listing", "Netscape"},
-                                                   {"FTP Explorer Profiles", "Top Level of Listing", "FTP Explorer"}}));
+                                             {csv, "End of listing", "Netscape"},
+                                             {"FTP Explorer Profiles", "Top Level of Listing", "FTP Explorer"}}));
     EXPECT_EQ(store.Get("Bookmark List", "Format 0"), "Compuserve");
 }
 

@@ -57,9 +57,9 @@ TEST_F(FTP_Explorer_Profile, ValuesAreWrittenInTheirOrderToTheRegistryFile) {
     // The registry file keeps values in the order they were first set.
     const std::string path = services.dir.File("registry.reg");
     platform::Reg_File_Registry registry(path, [](const std::string&) { return std::nullopt; });
-    stores::Store_Context file_context{services.dialogs,      services.clock,   services.options,
-                                       services.processes,   registry,         services.ini_files,
-                                       services.holding_file, services.discovered, services.files};
+    stores::Store_Context file_context{services.dialogs, services.clock,     services.options,      services.processes,
+                                       registry,         services.ini_files, services.holding_file, services.discovered,
+                                       services.files};
     services.options.Make_FTP_Site_Default = true;
     state.FTP_Profile_Name = "  setup.zip ";
     stores::Write_URL_to_FTP_Explorer(file_context, state);
@@ -141,12 +141,13 @@ TEST_F(FTP_Explorer_Profile, RegistryThatCannotBeWrittenIsReported) {
 
 TEST_F(FTP_Explorer_Profile, MalformedRegistryFileIsLeftAlone) {
     const std::string path = services.dir.File("registry.reg");
-    const std::string malformed = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\r\n\"x\"=garbage\r\n";
+    const std::string malformed =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\r\n\"x\"=garbage\r\n";
     Write_Bytes(path, malformed);
     platform::Reg_File_Registry registry(path, [](const std::string&) { return std::nullopt; });
-    stores::Store_Context file_context{services.dialogs,      services.clock,   services.options,
-                                       services.processes,   registry,         services.ini_files,
-                                       services.holding_file, services.discovered, services.files};
+    stores::Store_Context file_context{services.dialogs, services.clock,     services.options,      services.processes,
+                                       registry,         services.ini_files, services.holding_file, services.discovered,
+                                       services.files};
     stores::Write_URL_to_FTP_Explorer(file_context, state);
     EXPECT_TRUE(state.Write_Failed);
     EXPECT_EQ(services.dialogs.shown.size(), 1u);

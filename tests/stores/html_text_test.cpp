@@ -26,8 +26,7 @@ TEST(Next_Tagged_Line, FindsTheLinesThatMayHoldAFolderTag) {
     const std::vector<Tagged_Case> cases = {
         {"none", "<DT><A HREF=\"x\">A</A>\n<DD>text\n<HR>\n", {}},
         {"each tag, any case", "<h3>A</h3>\r\n<Dl><p>\r</dL>\n", {"<h3>A</h3>", "<Dl><p>", "</dL>"}},
-        {"tag far into a line", pad + "<DT><H3 ADD_DATE=\"1\">A</H3>\n",
-         {pad + "<DT><H3 ADD_DATE=\"1\">A</H3>"}},
+        {"tag far into a line", pad + "<DT><H3 ADD_DATE=\"1\">A</H3>\n", {pad + "<DT><H3 ADD_DATE=\"1\">A</H3>"}},
         {"several tags on one line", "<DL><p><DT><H3>A</H3></DL>\n<DT>x\n", {"<DL><p><DT><H3>A</H3></DL>"}},
         {"last line without a break", pad + "\n" + pad + "</DL>", {pad + "</DL>"}},
         {"tag at the very end", "x\n<h3", {"<h3"}},

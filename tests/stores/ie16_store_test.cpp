@@ -16,8 +16,9 @@ class IE16_Store : public test_support::Text_Store_Test {
 protected:
     void Save() { stores::IE16_Procedures.Write_Entry(context, state, Link); }
 
-    const std::string hotlist = Lines({"<html>", "<title>Favorites</title>", "", "<A HREF=\"http://old.test/\">Old</A><br>",
-                                       "<a href=\"http://older.test/\">Older</a><br>", "</html>"});
+    const std::string hotlist =
+        Lines({"<html>", "<title>Favorites</title>", "", "<A HREF=\"http://old.test/\">Old</A><br>",
+               "<a href=\"http://older.test/\">Older</a><br>", "</html>"});
 };
 
 TEST_F(IE16_Store, NewLinkGoesBeforeTheFirstLinkOrAfterTheLastLine) {
@@ -25,8 +26,9 @@ TEST_F(IE16_Store, NewLinkGoesBeforeTheFirstLinkOrAfterTheLastLine) {
     Use("favorite.htm", hotlist, "In Favorites Folder");
     Save();
     EXPECT_FALSE(state.Write_Failed);
-    EXPECT_EQ(Contents(), Lines({"<html>", "<title>Favorites</title>", "", Link, "<A HREF=\"http://old.test/\">Old</A><br>",
-                                 "<a href=\"http://older.test/\">Older</a><br>", "</html>"}));
+    EXPECT_EQ(Contents(),
+              Lines({"<html>", "<title>Favorites</title>", "", Link, "<A HREF=\"http://old.test/\">Old</A><br>",
+                     "<a href=\"http://older.test/\">Older</a><br>", "</html>"}));
 
     services.options.New_Bookmarks_First = false;
     Use("favorite.htm", hotlist, "In Favorites Folder");

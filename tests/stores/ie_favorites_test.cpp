@@ -145,8 +145,7 @@ TEST_F(Favorites, FoldersAreListedDepthFirstSortedIgnoringCase) {
     stores::Folder_List folders;
     ASSERT_TRUE(stores::Read_Internet_Explorer_Headers(context, state, folders));
     const std::vector<std::pair<std::string, int>> expected{
-        {"A", 0}, {"A/a0", 1}, {"A/a0/deep", 2}, {"A/A1", 1}, {"alpha", 0},
-        {"b", 0}, {"c d", 0},  {"Zeta", 0},
+        {"A", 0}, {"A/a0", 1}, {"A/a0/deep", 2}, {"A/A1", 1}, {"alpha", 0}, {"b", 0}, {"c d", 0}, {"Zeta", 0},
     };
     EXPECT_EQ(Listed(folders), expected);
 }
@@ -159,8 +158,8 @@ TEST_F(Favorites, FolderListThroughTheDispatchStartsWithTheFavoritesFolder) {
     Make("A/A1");
     Make("B");
     EXPECT_EQ(stores::Read_Headers(context, state, folders), stores::Headers_Result::Listed);
-    EXPECT_EQ(Listed(folders), (std::vector<std::pair<std::string, int>>{
-                                   {"In Favorites Folder", -1}, {"A", 0}, {"A/A1", 1}, {"B", 0}}));
+    EXPECT_EQ(Listed(folders),
+              (std::vector<std::pair<std::string, int>>{{"In Favorites Folder", -1}, {"A", 0}, {"A/A1", 1}, {"B", 0}}));
 }
 
 TEST_F(Favorites, LinkedFolderIsListedButNotEntered) {
@@ -219,8 +218,8 @@ TEST_F(Favorites, ExistingShortcutIsReplacedOnlyWhenTheUserSaysYes) {
         EXPECT_EQ(Read_Bytes(path), answer == Answer::Yes ? Shortcut_1997 : old_shortcut);
         ASSERT_EQ(services.dialogs.shown.size(), 1u);
         const auto& asked = services.dialogs.shown[0];
-        EXPECT_EQ(asked.text, "A shortcut named\r\n\r\n\"Example Site.url\"\r\n\r\nalready exists in\r\n\r\n\"" + folder +
-                                  "News/\"\r\n\r\nReplace it?");
+        EXPECT_EQ(asked.text, "A shortcut named\r\n\r\n\"Example Site.url\"\r\n\r\nalready exists in\r\n\r\n\"" +
+                                  folder + "News/\"\r\n\r\nReplace it?");
         EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
         EXPECT_EQ(asked.icon, platform::Icon::Exclamation);
         EXPECT_EQ(All_Files(),
@@ -251,9 +250,11 @@ TEST_F(Favorites, ShortcutMadeWhileSavingIsNeverReplaced) {
         }
     } clock;
     clock.path = folder + "Example Site.url";
-    stores::Store_Context racing{services.dialogs,  clock,        services.options,
-                                 services.processes, services.registry, services.ini_files,
-                                 services.holding_file, services.discovered, services.files};
+    stores::Store_Context racing{services.dialogs,      clock,
+                                 services.options,      services.processes,
+                                 services.registry,     services.ini_files,
+                                 services.holding_file, services.discovered,
+                                 services.files};
     services.dialogs.answers = {Answer::No};  // had it been asked
     stores::Write_URL_to_Internet_Explorer(racing, state);
     EXPECT_TRUE(state.Write_Failed);
@@ -340,9 +341,10 @@ TEST_F(Favorites, DuplicateQuestionShowsTheStoredURL) {
     services.dialogs.answers = {Answer::No};
     EXPECT_TRUE(stores::Duplicate_Internet_Explorer(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(services.dialogs.shown[0],
-                              "A duplicate Internet shortcut\r\n\r\nExample Site\r\nhttp://www.sevenbank.co.jp/english/\r\n\r\n"
-                              "already exists. Overwrite the shortcut?");
+    Expect_Duplicate_Question(
+        services.dialogs.shown[0],
+        "A duplicate Internet shortcut\r\n\r\nExample Site\r\nhttp://www.sevenbank.co.jp/english/\r\n\r\n"
+        "already exists. Overwrite the shortcut?");
 
     services.dialogs.answers = {Answer::Yes};
     EXPECT_FALSE(stores::Duplicate_Internet_Explorer(context, state));
@@ -409,14 +411,16 @@ TEST_F(Favorites, FolderThatCannotBeMadeIsReported) {
 TEST_F(Favorites, FavoritesFolderComesFromTheRegistry) {
     EXPECT_EQ(stores::Find_Internet_Explorer_File(context), "");
 
-    services.registry.values[{Favorites_Key, "Favorites"}] = {platform::Registry_Type::String, folder.substr(0, folder.size() - 1) + "  ", 0};
+    services.registry.values[{Favorites_Key, "Favorites"}] = {platform::Registry_Type::String,
+                                                              folder.substr(0, folder.size() - 1) + "  ", 0};
     EXPECT_EQ(stores::Find_Internet_Explorer_File(context), folder);
 
     services.registry.values[{Favorites_Key, "Favorites"}] = {platform::Registry_Type::Expandable_String, "%FAV%", 0};
     services.registry.expand = [this](const std::string& text) { return text == "%FAV%" ? folder : text; };
     EXPECT_EQ(stores::Find_Internet_Explorer_File(context), folder);
 
-    services.registry.values[{Favorites_Key, "Favorites"}] = {platform::Registry_Type::String, "C:\\WINDOWS\\Favorites", 0};
+    services.registry.values[{Favorites_Key, "Favorites"}] = {platform::Registry_Type::String, "C:\\WINDOWS\\Favorites",
+                                                              0};
     EXPECT_EQ(stores::Find_Internet_Explorer_File(context), "");
 }
 

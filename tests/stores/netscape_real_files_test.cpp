@@ -42,7 +42,10 @@ std::vector<Record> Records_Of(const std::string& bytes) {
 }
 
 std::string Printable(const Record& record) {
-    std::string ending = record.ending == "\r\n" ? "CR LF" : record.ending == "\r" ? "CR" : record.ending == "\n" ? "LF" : "none";
+    std::string ending = record.ending == "\r\n" ? "CR LF"
+                         : record.ending == "\r" ? "CR"
+                         : record.ending == "\n" ? "LF"
+                                                 : "none";
     return "[" + record.text.substr(0, 120) + "] ending " + ending;
 }
 
@@ -66,8 +69,8 @@ const std::vector<std::string> Real_Netscape_Files = {
 // The bookmark is inserted as one line; every other line of the browser's file,
 // with its own ending and bytes, stays as it was, except the empty lines a
 // rewrite drops.
-void Expect_Only_The_Inserted_Line(const std::string& original, const std::string& written,
-                                   const std::string& entry, const std::string& folder, bool first) {
+void Expect_Only_The_Inserted_Line(const std::string& original, const std::string& written, const std::string& entry,
+                                   const std::string& folder, bool first) {
     std::vector<Record> kept;
     for (const auto& record : Records_Of(original))
         if (!record.text.empty()) kept.push_back(record);
@@ -156,8 +159,8 @@ TEST_P(Netscape_Real_File, FoldersAreListedAndABookmarkChangesOnlyItsOwnLine) {
             stores::Write_URL_to_Bookmark(context, state);
             EXPECT_TRUE(services.dialogs.shown.empty()) << services.dialogs.shown.front().text;
             ASSERT_FALSE(state.Write_Failed);
-            Expect_Only_The_Inserted_Line(original, Read_Bytes(state.Current_File),
-                                          stores::Entry_Text(context, state), folder, first);
+            Expect_Only_The_Inserted_Line(original, Read_Bytes(state.Current_File), stores::Entry_Text(context, state),
+                                          folder, first);
         }
     }
 }

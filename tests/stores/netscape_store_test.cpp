@@ -182,14 +182,20 @@ TEST(Netscape_Placement, TopLevelWithoutAnOuterListStaysOutsideEveryFolder) {
     const std::vector<Case> cases = {
         {"before the first item, or before the end of the page", rootless, "Top Level of Listing", 5, 17},
         {"no end of the page: at the end of the file", to_the_end, "Top Level of Listing", 5, 17},
-        {"links only, no folder", {"<H1>Links</H1>", "<DT><A HREF=\"http://a.example/\">A</A>", "</BODY>", "</HTML>"},
-         "Top Level of Listing", 1, 2},
+        {"links only, no folder",
+         {"<H1>Links</H1>", "<DT><A HREF=\"http://a.example/\">A</A>", "</BODY>", "</HTML>"},
+         "Top Level of Listing",
+         1,
+         2},
         {"its folders still take their own", rootless, "Favorites", 7, 12},
         {"a subfolder", rootless, "Inner", 10, 11},
         {"an empty folder", rootless, "Empty", 15, 15},
         // An outer list whose first item shares its line is an outer list all the same.
-        {"outer list", {"<H1>B</H1>", "<DL><p><DT><A HREF=\"http://a.example/\">A</A>", "</DL><p>", "</HTML>"},
-         "Top Level of Listing", 2, 2},
+        {"outer list",
+         {"<H1>B</H1>", "<DL><p><DT><A HREF=\"http://a.example/\">A</A>", "</DL><p>", "</HTML>"},
+         "Top Level of Listing",
+         2,
+         2},
     };
     for (const auto& c : cases) {
         for (const bool first : {true, false}) {
@@ -227,8 +233,14 @@ TEST(Netscape_Folders, ListedWithTheirLevelsAndEntitiesDecoded) {
     stores::Folder_List folders;
     ASSERT_EQ(stores::Read_Headers(file.context, file.state, folders), stores::Headers_Result::Listed);
     const std::vector<std::pair<std::string, int>> expected = {
-        {"Top Level of Listing", 0}, {"Old News", 0}, {"News", 0}, {"Local", 1}, {"Deep", 2},
-        {"World", 1},                {"A & B", 0},    {"Mixed Case", 0},
+        {"Top Level of Listing", 0},
+        {"Old News", 0},
+        {"News", 0},
+        {"Local", 1},
+        {"Deep", 2},
+        {"World", 1},
+        {"A & B", 0},
+        {"Mixed Case", 0},
     };
     ASSERT_EQ(folders.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -425,10 +437,10 @@ TEST(Netscape_Line_Endings, EachFileKeepsItsOwnAndLosesItsEmptyLines) {
         file.state.Bookmark_Description = "See";
         stores::Write_URL_to_Bookmark(file.context, file.state);
         EXPECT_EQ(file.Bytes(),
-                  Expected_With(lines, 18,
-                                {"<DT><A HREF=\"http://c.example/\" ADD_DATE=\"857916309\" LAST_VISIT=\"0\">C</A>",
-                                 "<DD>See"},
-                                ending));
+                  Expected_With(
+                      lines, 18,
+                      {"<DT><A HREF=\"http://c.example/\" ADD_DATE=\"857916309\" LAST_VISIT=\"0\">C</A>", "<DD>See"},
+                      ending));
     }
 }
 
@@ -587,8 +599,8 @@ TEST(Netscape_Duplicates, QuestionTextAndAnswers) {
 }
 
 TEST(Netscape_Duplicates, NoQuestionWithoutAnExactMatch) {
-    for (const std::string url : {"http://lower.example/", "http://e.example/?a=1&amp;b=2", "HTTP://RAW.EXAMPLE/?a=1&b=2",
-                                  "http://raw.example/", "http://nowhere.example/"}) {
+    for (const std::string url : {"http://lower.example/", "http://e.example/?a=1&amp;b=2",
+                                  "HTTP://RAW.EXAMPLE/?a=1&b=2", "http://raw.example/", "http://nowhere.example/"}) {
         Netscape_File file(Duplicates_File);
         file.state.Bookmark_URL = url;
         EXPECT_FALSE(stores::Duplcate_Netscape_URL(file.context, file.state)) << url;
@@ -609,9 +621,10 @@ TEST(Netscape_Line_Breaks, URLKeepsItsBreaksEncodedAndTextsLoseThem) {
     stores::Write_URL_to_Bookmark(file.context, file.state);
     EXPECT_FALSE(file.state.Write_Failed);
     EXPECT_EQ(file.Bytes(),
-              Expected_With(lines, 18,
-                            {"<DT><A HREF=\"http://b.example/a%0Ab%0D%0Ac%0Dd\" ADD_DATE=\"0\" LAST_VISIT=\"0\">Two lines</A>",
-                             "<DD>Its  description"}));
+              Expected_With(
+                  lines, 18,
+                  {"<DT><A HREF=\"http://b.example/a%0Ab%0D%0Ac%0Dd\" ADD_DATE=\"0\" LAST_VISIT=\"0\">Two lines</A>",
+                   "<DD>Its  description"}));
 
     file.services.dialogs.answers = {platform::Answer::No};
     EXPECT_TRUE(stores::Is_Duplicate_URL(file.context, file.state));
@@ -628,8 +641,9 @@ TEST(Netscape_Line_Breaks, FolderNameWithABreakIsListedAgainAndTakesBookmarks) {
         stores::Add_Header(file.context, file.state, name);
         EXPECT_FALSE(file.state.Write_Failed);
         const std::vector<std::string> lines = Non_Empty_Lines(Fixture_Bytes("nested.htm"));
-        EXPECT_EQ(file.Bytes(), Expected_With(lines, 22,
-                                              {"<DT><H3 ADD_DATE=\"857916309\">" + listed + "</H3>", "<DL><p>", "</DL><p>"}));
+        EXPECT_EQ(
+            file.Bytes(),
+            Expected_With(lines, 22, {"<DT><H3 ADD_DATE=\"857916309\">" + listed + "</H3>", "<DL><p>", "</DL><p>"}));
 
         stores::Folder_List folders;
         stores::Read_Headers(file.context, file.state, folders);
@@ -700,9 +714,10 @@ struct Installed_Netscape {
     void User(const std::string& prefs_line) {
         Set("Software\\Netscape\\Netscape Navigator\\Users", "CurrentUser", "joe ");
         Set("Software\\Netscape\\Netscape Navigator\\Users\\joe", "DirRoot", " " + services.dir.Path() + " ");
-        Write_Bytes(services.dir.File("prefs.js"), "// Mozilla User Preferences\r\n"
-                                                   "user_pref(\"browser.cache.disk_cache_size\", 7680);\r\n" +
-                                                       prefs_line + "\r\n");
+        Write_Bytes(services.dir.File("prefs.js"),
+                    "// Mozilla User Preferences\r\n"
+                    "user_pref(\"browser.cache.disk_cache_size\", 7680);\r\n" +
+                        prefs_line + "\r\n");
     }
 };
 
@@ -710,8 +725,9 @@ TEST(Netscape_Discovery, BookmarkLocationFromPrefsAndTheNewItemFolder) {
     Installed_Netscape netscape;
     const std::string bookmarks = netscape.services.dir.File("bookmark.htm");
     netscape.User("user_pref(\"BROWSER.bookmark_location\", \"" + bookmarks + "\");");
-    Write_Bytes(bookmarks, "<DL><p>\n<DT><H3 ADD_DATE=\"1\">Other</H3>\n"
-                           "<DT><H3 ADD_DATE=\"2\" NEWITEMHEADER>New &amp; Noted </H3>\n</DL><p>\n");
+    Write_Bytes(bookmarks,
+                "<DL><p>\n<DT><H3 ADD_DATE=\"1\">Other</H3>\n"
+                "<DT><H3 ADD_DATE=\"2\" NEWITEMHEADER>New &amp; Noted </H3>\n</DL><p>\n");
     std::string path = "stale", folder = "stale";
     stores::Find_Netscape_Files_32(netscape.context, path, folder);
     EXPECT_EQ(path, bookmarks);

@@ -14,9 +14,7 @@ using platform::Answer;
 using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 
-std::string Bookmark(const std::string& description, const std::string& url) {
-    return description + "\r\n1\r\n" + url;
-}
+std::string Bookmark(const std::string& description, const std::string& url) { return description + "\r\n1\r\n" + url; }
 
 class Opera_Store : public test_support::Text_Store_Test {
 protected:
@@ -62,7 +60,8 @@ TEST_F(Opera_Store, NewFileIsOneUnnamedFolderListedAsTopLevel) {
     Select(path, "");
     EXPECT_EQ(Folders(), (std::vector<std::string>{"Top level of listing"}));
     // A folder that cannot be made is reported by its error number.
-    EXPECT_EQ(stores::Create_New_Opera_File(context, services.dir.File("no/such/hot.adr"), ""), core::Err_Path_Not_Found);
+    EXPECT_EQ(stores::Create_New_Opera_File(context, services.dir.File("no/such/hot.adr"), ""),
+              core::Err_Path_Not_Found);
 }
 
 TEST_F(Opera_Store, FirstBookmarkIsTheLastItemOfTheTopLevelInEitherOrderMode) {
@@ -71,8 +70,8 @@ TEST_F(Opera_Store, FirstBookmarkIsTheLastItemOfTheTopLevelInEitherOrderMode) {
         Use("hot.adr", Lines({"Opera Hot List Version 1.0", "0", "1", "", "0"}), "Top level of listing");
         Write(Bookmark("Example", "http://example.test/"), state.Current_Section);
         EXPECT_FALSE(state.Write_Failed);
-        EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0", "0", "1", "", "1", "Example", "1",
-                                     "http://example.test/"}));
+        EXPECT_EQ(Contents(),
+                  Lines({"Opera Hot List Version 1.0", "0", "1", "", "1", "Example", "1", "http://example.test/"}));
     }
 }
 
@@ -94,34 +93,72 @@ TEST_F(Opera_Store, BookmarkBecomesTheLastItemOfItsFolderWithEveryCountKeptRight
     services.options.New_Bookmarks_First = true;  // no effect on this format
     Use("hot.adr", Sample(), "Tools");
     Write(Bookmark("Sed", "http://sed.test/"), "Tools");
-    EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0", "0", "3", "", "0", "News", "1", "Daily", "1",
-                                 "http://daily.test/", "Tools", "3", "Grep", "1", "http://grep.test/", "Make", "1",
-                                 "http://make.test/", "Sed", "1", "http://sed.test/"}));
+    EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0",
+                                 "0",
+                                 "3",
+                                 "",
+                                 "0",
+                                 "News",
+                                 "1",
+                                 "Daily",
+                                 "1",
+                                 "http://daily.test/",
+                                 "Tools",
+                                 "3",
+                                 "Grep",
+                                 "1",
+                                 "http://grep.test/",
+                                 "Make",
+                                 "1",
+                                 "http://make.test/",
+                                 "Sed",
+                                 "1",
+                                 "http://sed.test/"}));
 
     Use("hot.adr", Sample(), "News");
     Write(Bookmark("Weekly", "http://weekly.test/"), "News");
-    EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0", "0", "3", "", "0", "News", "2", "Daily", "1",
-                                 "http://daily.test/", "Weekly", "1", "http://weekly.test/", "Tools", "2", "Grep", "1",
-                                 "http://grep.test/", "Make", "1", "http://make.test/"}));
+    EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0",
+                                 "0",
+                                 "3",
+                                 "",
+                                 "0",
+                                 "News",
+                                 "2",
+                                 "Daily",
+                                 "1",
+                                 "http://daily.test/",
+                                 "Weekly",
+                                 "1",
+                                 "http://weekly.test/",
+                                 "Tools",
+                                 "2",
+                                 "Grep",
+                                 "1",
+                                 "http://grep.test/",
+                                 "Make",
+                                 "1",
+                                 "http://make.test/"}));
     EXPECT_EQ(Folders(), (std::vector<std::string>{"Top level of listing", "News", "Tools"}));
 }
 
 TEST_F(Opera_Store, RewriteTrimsEveryLineAndKeepsTheFilesLineEnding) {
     for (const std::string ending : {"\n", "\r"}) {
-        Use("hot.adr", Lines({"Opera Hot List Version 1.0", "0", " 1 ", "  News ", " 3 ", " A", "1", " http://a.test/ ",
-                              "B ", " 1", "http://b.test/", "C", "2", "first", "  second  "},
-                             ending),
+        Use("hot.adr",
+            Lines({"Opera Hot List Version 1.0", "0", " 1 ", "  News ", " 3 ", " A", "1", " http://a.test/ ", "B ",
+                   " 1", "http://b.test/", "C", "2", "first", "  second  "},
+                  ending),
             "News");
         Write(Bookmark("D", "http://d.test/"), "News");
-        EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0", "0", "1", "News", "4", "A", "1", "http://a.test/", "B",
-                                     "1", "http://b.test/", "C", "2", "first", "second", "D", "1", "http://d.test/"},
-                                    ending));
+        EXPECT_EQ(Contents(),
+                  Lines({"Opera Hot List Version 1.0", "0", "1", "News", "4", "A", "1", "http://a.test/", "B", "1",
+                         "http://b.test/", "C", "2", "first", "second", "D", "1", "http://d.test/"},
+                        ending));
     }
 }
 
 TEST_F(Opera_Store, FolderChoiceIsExactAndTheFirstOfEqualNamesWins) {
-    const std::string twins = Lines({"Opera Hot List Version 1.0", "0", "3", "Top level of listing", "0", "", "0",
-                                     "Top level of listing", "0"});
+    const std::string twins = Lines(
+        {"Opera Hot List Version 1.0", "0", "3", "Top level of listing", "0", "", "0", "Top level of listing", "0"});
     Use("hot.adr", twins, "Top level of listing");
     Write(Bookmark("X", "http://x.test/"), "Top level of listing");
     EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0", "0", "3", "Top level of listing", "1", "X", "1",
@@ -154,18 +191,17 @@ TEST_F(Opera_Store, EntriesTheFormatCannotHoldAreRefusedBeforeTheFileIsTouched) 
         std::string entry;
         std::string folder;
     };
-    for (const Case& c : {Case{"Two\r\nlines\r\n1\r\nhttp://x.test/", "News"},
-                          Case{"Lone\nfeed\r\n1\r\nhttp://x.test/", "News"},
-                          Case{"Name\r\n1\r\nhttp://x.test/\rmore", "News"},
-                          Case{"A\r\nfolder\r\n0", " "}, Case{"  \r\n0", " "}, Case{Bookmark("X", "http://x.test/"), " "}}) {
+    for (const Case& c :
+         {Case{"Two\r\nlines\r\n1\r\nhttp://x.test/", "News"}, Case{"Lone\nfeed\r\n1\r\nhttp://x.test/", "News"},
+          Case{"Name\r\n1\r\nhttp://x.test/\rmore", "News"}, Case{"A\r\nfolder\r\n0", " "}, Case{"  \r\n0", " "},
+          Case{Bookmark("X", "http://x.test/"), " "}}) {
         services.dialogs.shown.clear();
         Write(c.entry, c.folder);
         EXPECT_TRUE(state.Write_Failed) << c.entry;
         EXPECT_EQ(Read_Bytes(path), Sample());
         ASSERT_EQ(services.dialogs.shown.size(), 1u);
-        EXPECT_EQ(services.dialogs.shown[0].text.rfind((c.folder == " " ? "Folder" : "URL") +
-                                                           std::string(" cannot be added to ") + path + ":\n",
-                                                       0),
+        EXPECT_EQ(services.dialogs.shown[0].text.rfind(
+                      (c.folder == " " ? "Folder" : "URL") + std::string(" cannot be added to ") + path + ":\n", 0),
                   0u)
             << services.dialogs.shown[0].text;
     }
@@ -184,7 +220,8 @@ TEST_F(Opera_Store, MalformedHotListsAreRefusedByEveryOperation) {
         {Lines({"Opera Hot List Version 1.0", "0", "1", "", "1", "A", "x", "http://a.test/"}),
          "line 7 should hold an item's number of lines but holds \"x\""},
         {Lines({"Opera Hot List Version 1.0", "0", "1", "", "-1"}), "line 5"},
-        {Lines({"Opera Hot List Version 1.0", "0", "2", "", "1", "A", "2", "http://a.test/"}), "the file ends at line 8"},
+        {Lines({"Opera Hot List Version 1.0", "0", "2", "", "1", "A", "2", "http://a.test/"}),
+         "the file ends at line 8"},
         {Lines({"Opera Hot List Version 1.0", "0", "2", "", "0", "News"}), "where a folder's number of items"},
         {Lines({"Opera Hotlist version 2.0", "Options: encoding = utf8, version=3", "", "#FOLDER"}),
          "the first line is \"Opera Hotlist version 2.0\""},
@@ -219,8 +256,9 @@ TEST_F(Opera_Store, DuplicateQuestionNamesTheStoredLineAndItsItem) {
     services.dialogs.answers = {Answer::No};
     EXPECT_TRUE(stores::Duplicate_Opera_URL(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(services.dialogs.shown[0],
-                              "Bookmark \nhttp://mirror.test/ Make\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
+    Expect_Duplicate_Question(
+        services.dialogs.shown[0],
+        "Bookmark \nhttp://mirror.test/ Make\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
 
     // Stored with spaces around it, still found; Yes lets the save go on.
     state.Bookmark_URL = "http://grep.test/";
@@ -238,15 +276,18 @@ TEST_F(Opera_Store, DuplicateQuestionNamesTheStoredLineAndItsItem) {
 
 TEST_F(Opera_Store, RealVersionTwoHotListsAreRefusedAndNeverRewritten) {
     MARKSTOW_REQUIRE_REAL_FIXTURES();
-    for (const char* name : {"opera11.50_windows_crlf.adr", "opera11.50_unix_lf.adr", "opera6_default_hotlist.adr",
-                             "opera9-10_pl_nested_multiline_descriptions.adr",
-                             "opera12_zh_utf8bom_bookmarklets_deleted_block.adr", "distro_handwritten_mixed_indent.adr"}) {
+    for (const char* name :
+         {"opera11.50_windows_crlf.adr", "opera11.50_unix_lf.adr", "opera6_default_hotlist.adr",
+          "opera9-10_pl_nested_multiline_descriptions.adr", "opera12_zh_utf8bom_bookmarklets_deleted_block.adr",
+          "distro_handwritten_mixed_indent.adr"}) {
         SCOPED_TRACE(name);
-        Use("bookmarks.adr", Read_Bytes(test_support::Real_Fixture(std::string("opera/") + name)), "Top level of listing");
+        Use("bookmarks.adr", Read_Bytes(test_support::Real_Fixture(std::string("opera/") + name)),
+            "Top level of listing");
         state.Bookmark_URL = "http://www.opera.com/";
         Expect_Invalid([&] { Write(Bookmark("X", "http://x.test/"), "Top level of listing"); },
                        "not \"Opera Hot List Version 1.0\"");
-        Expect_Invalid([&] { stores::Opera_Procedures.Add_Folder(context, state, "News"); }, "Opera Hotlist version 2.0");
+        Expect_Invalid([&] { stores::Opera_Procedures.Add_Folder(context, state, "News"); },
+                       "Opera Hotlist version 2.0");
         Expect_Invalid([&] { Folders(); }, "Opera Hotlist version 2.0");
         Expect_Invalid([&] { stores::Duplicate_Opera_URL(context, state); }, "Opera Hotlist version 2.0");
     }
@@ -268,9 +309,27 @@ TEST_F(Opera_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
     stores::Folder_List folders;
     procedures.Read_Folders(context, state, folders);
     EXPECT_EQ(Folder_Texts(folders), (std::vector<std::string>{"Top level of listing", "Work", "Home"}));
-    EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0", "0", "3", "", "1", "Search", "1", "http://Search.test/",
-                                 "Work", "1", "Wiki", "1", "http://Wiki.test/", "Home", "2", "Garden", "1",
-                                 "http://Garden.test/", "Recipes", "1", "http://Recipes.test/"}));
+    EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0",
+                                 "0",
+                                 "3",
+                                 "",
+                                 "1",
+                                 "Search",
+                                 "1",
+                                 "http://Search.test/",
+                                 "Work",
+                                 "1",
+                                 "Wiki",
+                                 "1",
+                                 "http://Wiki.test/",
+                                 "Home",
+                                 "2",
+                                 "Garden",
+                                 "1",
+                                 "http://Garden.test/",
+                                 "Recipes",
+                                 "1",
+                                 "http://Recipes.test/"}));
 }
 
 }  // namespace

@@ -154,7 +154,8 @@ TEST_F(Registering, FirstWSFTPFileIsRememberedForFTPSelection) {
 
 TEST_F(Registering, FTPExplorerProfilesOnceOnly) {
     EXPECT_EQ(Register("anything", "FTP Explorer"), Registration::Refused);  // not installed
-    EXPECT_EQ(services.dialogs.shown.at(0).text, "FTP Explorer is not installed.\r\n\r\nFTP Explorer Profiles cannot be added.");
+    EXPECT_EQ(services.dialogs.shown.at(0).text,
+              "FTP Explorer is not installed.\r\n\r\nFTP Explorer Profiles cannot be added.");
     EXPECT_TRUE(files.empty());
 
     Install_FTP_Explorer();
@@ -236,13 +237,13 @@ TEST_F(Registering, RowsAnotherCopyRegisteredMeanwhileAreKept) {
     settings::Settings_Store other_store(store.Path());
     stores::Registered_Files other_files;
     ASSERT_EQ(Register(services.dir.File("a.htm"), "Netscape"), Registration::Added);
-    ASSERT_EQ(stores::Register_Bookmark_File(context, other_store, other_files, services.dir.File("c.htm"),
-                                             "Netscape"),
+    ASSERT_EQ(stores::Register_Bookmark_File(context, other_store, other_files, services.dir.File("c.htm"), "Netscape"),
               Registration::Added);
     ASSERT_EQ(Register(services.dir.File("b.htm"), "Netscape"), Registration::Added);
     const auto stored = [&] {
         std::vector<std::string> paths;
-        for (const auto& row : settings::Stored_Files(settings::Settings_Store(store.Path()))) paths.push_back(row.File);
+        for (const auto& row : settings::Stored_Files(settings::Settings_Store(store.Path())))
+            paths.push_back(row.File);
         return paths;
     };
     EXPECT_EQ(stored(), (std::vector<std::string>{services.dir.File("a.htm"), services.dir.File("c.htm"),

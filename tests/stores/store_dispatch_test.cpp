@@ -158,8 +158,9 @@ TEST(Store_Dispatch_Entry, EachFormatsEntryText) {
         unsigned without_flags = 0;  // taken from the format's own flags
     };
     const std::vector<Case> cases = {
-        {"Netscape", "<DT><A HREF=\"http://a.example/x?y=1&z=2\" ADD_DATE=\"857916309\" LAST_VISIT=\"0\">"
-                     "Page &amp; &quot;more&quot;</A>"},
+        {"Netscape",
+         "<DT><A HREF=\"http://a.example/x?y=1&z=2\" ADD_DATE=\"857916309\" LAST_VISIT=\"0\">"
+         "Page &amp; &quot;more&quot;</A>"},
         {"Internet Explorer 16", "<a href=\"http://a.example/x?y=1&z=2\">Page &amp; &quot;more&quot;</a><br>"},
         {"Mosaic", "Page & \"more\",http://a.example/x?y=1&z=2,09-Mar-97 14:05:09"},
         {"Websurfer", "\"Page & \"more\"\",\"http://a.example/x?y=1&z=2\""},

@@ -29,8 +29,8 @@ protected:
         stores::Write_URL_to_Websurfer(context, state, Entry(description, url));
     }
 
-    const std::string sample = Lines({"[\"Sections\"]", Pad + "<\"News\">", Pad + Entry("Home", "http://home.test/"), "",
-                                      "[\"News\"]", Pad + Entry("Daily", "http://daily.test/")});
+    const std::string sample = Lines({"[\"Sections\"]", Pad + "<\"News\">", Pad + Entry("Home", "http://home.test/"),
+                                      "", "[\"News\"]", Pad + Entry("Daily", "http://daily.test/")});
 };
 
 TEST_F(Websurfer_Store, NewFileIsTheRootSectionAndItsFirstBookmarkEndsIt) {
@@ -125,8 +125,9 @@ TEST_F(Websurfer_Store, DuplicateIsFoundInAnySectionComparingExactly) {
     state.Bookmark_URL = "http://daily.test/";
     EXPECT_TRUE(stores::Duplicate_Websurfer_URL(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(services.dialogs.shown[0],
-                              "Bookmark \nhttp://daily.test/ Daily\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
+    Expect_Duplicate_Question(
+        services.dialogs.shown[0],
+        "Bookmark \nhttp://daily.test/ Daily\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
 
     services.dialogs.answers = {Answer::Yes};
     state.Bookmark_URL = "http://home.test/";
@@ -156,8 +157,8 @@ TEST_F(Websurfer_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
     EXPECT_EQ(Folder_Texts(folders), (std::vector<std::string>{"Sections", "Work", "Home"}));
     EXPECT_EQ(Contents(), Lines({"[\"Sections\"]", Pad + "<\"Work\">", Pad + "<\"Home\">",
                                  Pad + Entry("Search", "http://Search.test/"), " ", "[\"Work\"]",
-                                 Pad + Entry("Wiki", "http://Wiki.test/"), Pad + Entry("Mail", "http://Mail.test/"), " ",
-                                 "[\"Home\"]", Pad + Entry("Garden", "http://Garden.test/")}));
+                                 Pad + Entry("Wiki", "http://Wiki.test/"), Pad + Entry("Mail", "http://Mail.test/"),
+                                 " ", "[\"Home\"]", Pad + Entry("Garden", "http://Garden.test/")}));
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ TEST_F(WS_FTP_Site, ConfigSessionChangesOnlyWithTheOption) {
     stores::Write_URL_to_WS_FTP(context, state);
     std::string expected = Small_Site_File;
     expected.replace(expected.find("SESSION=old site"), 16, "SESSION=setup.zip");
-    expected += "[setup.zip]\r\nHOST=ftp.example.com\r\nUID=anonymous\r\nLOCDIR=/home/me/Downloads\r\n"
-                "DIR=/pub/tools/\r\nPASVMODE=0\r\n";
+    expected +=
+        "[setup.zip]\r\nHOST=ftp.example.com\r\nUID=anonymous\r\nLOCDIR=/home/me/Downloads\r\n"
+        "DIR=/pub/tools/\r\nPASVMODE=0\r\n";
     EXPECT_EQ(Read_Bytes(path), expected);
 }
 
@@ -145,8 +146,9 @@ TEST_F(WS_FTP_Site, RealSiteFileChangesOnlyInTheLinesOfTheSite) {
     };
     replace("HOST=mi-linux.wlv.ac.uk\r\nUID=\r\nPASVMODE=1\r\n",
             "HOST=ftp.example.com\r\nUID=anonymous\r\nPASVMODE=0\r\n");
-    replace("LOCDIR=U:\r\nrdir0=\r\nldir0=U:\\\r\nldir1=C:\\Program Files\\WS_FTP\r\n",
-            "LOCDIR=/home/me/Downloads\r\nrdir0=\r\nldir0=U:\\\r\nldir1=C:\\Program Files\\WS_FTP\r\nDIR=/pub/tools/\r\n");
+    replace(
+        "LOCDIR=U:\r\nrdir0=\r\nldir0=U:\\\r\nldir1=C:\\Program Files\\WS_FTP\r\n",
+        "LOCDIR=/home/me/Downloads\r\nrdir0=\r\nldir0=U:\\\r\nldir1=C:\\Program Files\\WS_FTP\r\nDIR=/pub/tools/\r\n");
     EXPECT_EQ(Read_Bytes(path), expected);
 }
 
@@ -182,7 +184,8 @@ TEST_F(WS_FTP_Site, FailureAfterSomeKeysLeavesTheFileAsItWas) {
     EXPECT_TRUE(state.Write_Failed);
     EXPECT_EQ(Read_Bytes(path), Small_Site_File);
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    EXPECT_EQ(services.dialogs.shown[0].text.rfind("The WS_FTP site cannot be saved in\r\n\r\n\"" + path + "\"", 0), 0u);
+    EXPECT_EQ(services.dialogs.shown[0].text.rfind("The WS_FTP site cannot be saved in\r\n\r\n\"" + path + "\"", 0),
+              0u);
 }
 
 TEST_F(WS_FTP_Site, ProfileNameThatCannotNameASectionIsRefused) {
@@ -197,9 +200,10 @@ TEST_F(WS_FTP_Site, DuplicateQuestionNamesTheStoredSite) {
     services.dialogs.answers = {Answer::No};
     EXPECT_TRUE(stores::Duplicate_WS_FTP(context, state));
     ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(services.dialogs.shown[0],
-                              "A duplicate WS_FTP site\r\n\r\nProfile Name : old site\r\nHost Name    : old.example.com\r\n"
-                              "Remote Dir    : /old\r\n\r\nalready exists. Overwrite the WS_FTP site?");
+    Expect_Duplicate_Question(
+        services.dialogs.shown[0],
+        "A duplicate WS_FTP site\r\n\r\nProfile Name : old site\r\nHost Name    : old.example.com\r\n"
+        "Remote Dir    : /old\r\n\r\nalready exists. Overwrite the WS_FTP site?");
 
     services.dialogs.answers = {Answer::Yes};
     EXPECT_FALSE(stores::Duplicate_WS_FTP(context, state));

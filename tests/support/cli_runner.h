@@ -19,10 +19,10 @@ protected:
     // Runs it from the folder `working_dir`.
     Program_Result Run_In(const std::string& working_dir, const std::vector<std::string>& args,
                           const std::string& input = {}) {
-        return Run_Program(MARKSTOW_CLI, args,
-                           {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.File("config")},
-                            {"XDG_DATA_HOME", home.File("data")}},
-                           input, working_dir);
+        return Run_Program(
+            MARKSTOW_CLI, args,
+            {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.File("config")}, {"XDG_DATA_HOME", home.File("data")}},
+            input, working_dir);
     }
     // Runs a command that must succeed.
     void Ok(const std::vector<std::string>& args) {

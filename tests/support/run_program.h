@@ -20,10 +20,11 @@ struct Program_Result {
 };
 
 // Runs a program with exactly the given environment (and the sanitiser settings
-// of this one) and standard input (in working_dir when one is given), and collects its exit status and both output streams.
+// of this one) and standard input (in working_dir when one is given), and collects its exit status and both output
+// streams.
 inline Program_Result Run_Program(const std::string& program, const std::vector<std::string>& args,
-                                  const std::map<std::string, std::string>& environment,
-                                  const std::string& input = {}, const std::string& working_dir = {}) {
+                                  const std::map<std::string, std::string>& environment, const std::string& input = {},
+                                  const std::string& working_dir = {}) {
     Temp_Dir io;
     Write_Bytes(io.File("in"), input);
     const pid_t pid = ::fork();
