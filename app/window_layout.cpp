@@ -215,4 +215,19 @@ int Divide_Percent(int frame1_0_width, int window_width) {
     return static_cast<int>(std::lround(100.0 * frame1_0_width / usable));
 }
 
+Two_Pane_Layout Resize_Two_Pane(Layout_Input input, Divide& divide) {
+    input.Two_Pane = true;
+    // A first pass finds the entry frame's corner and bottom for the new size.
+    const Layout_Result placed = Resize_Windows(input);
+    Divide_Entry_Region(divide, placed.At("Frame1_0"), placed.Window_Width, input.Frame1_0_Width);
+    Keep_Entry_Minimum(divide, placed.Window_Width);
+    input.Window_Width = placed.Window_Width;
+    input.Window_Height = placed.Window_Height;
+    input.Frame1_0_Width = divide.First().width;
+    input.Frame2_0 = divide.Second();
+    Two_Pane_Layout result{Resize_Windows(input), 0};
+    result.Divide_Percent = Divide_Percent(input.Frame1_0_Width, result.Layout.Window_Width);
+    return result;
+}
+
 }  // namespace app

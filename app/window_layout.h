@@ -130,4 +130,13 @@ bool Keep_Entry_Minimum(Divide& divide, int window_width);
 // The entry frame's share of the usable width, in whole percent.
 int Divide_Percent(int frame1_0_width, int window_width);
 
+// The main window resized in the two-pane view: the shared region re-divided
+// for the new size keeping the entry frame's width (input.Frame1_0_Width),
+// the entry frame's minimum kept, everything laid out, and the new share.
+struct Two_Pane_Layout {
+    Layout_Result Layout;
+    int Divide_Percent = 0;
+};
+Two_Pane_Layout Resize_Two_Pane(Layout_Input input, Divide& divide);
+
 }  // namespace app

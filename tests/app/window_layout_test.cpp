@@ -308,3 +308,37 @@ TEST(Divide, PercentIsTheEntryFramesShareOfTheUsableWidth) {
             << c.frame_width << " of " << c.window_width;
     }
 }
+
+TEST(Divide, AResizeKeepsTheEntryFrameWidthWhereItFitsAndItsMinimumAlways) {
+    struct Case {
+        const char* what;
+        int window_width;
+        int entry_width;  // before the resize
+        int expected_entry;
+    };
+    // The region runs from the entry frame's left (client left 30 + 50 = 5 less
+    // than the tab strip's 75 + 30 + 50 = 155) to window width - 240, less a
+    // 60-twip bar at 96 DPI.
+    const std::vector<Case> cases{
+        {"the kept width fits", 12000, 6000, 6000},
+        {"too wide for the new size: centred", 9000, 8600, (9000 - 240 - 155 - 60) / 2},
+        {"narrower than the minimum: the minimum", 12000, 2000, app::Entry_Frame_Minimum},
+        {"snapped to the minimum window, centred, then widened to the minimum", 5000, 7600, app::Entry_Frame_Minimum},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::Divide divide;
+        Layout_Input input = Two_Pane(c.entry_width);
+        input.Window_Width = c.window_width;
+        const auto resized = app::Resize_Two_Pane(input, divide);
+        const Rect entry = resized.Layout.At("Frame1_0");
+        const Rect pane = resized.Layout.At("Frame2_0");
+        EXPECT_EQ(entry.left, 155);
+        EXPECT_EQ(entry.width, c.expected_entry);
+        EXPECT_EQ(pane.left, entry.right() + 60) << "the pane starts after the bar";
+        EXPECT_EQ(pane.right(), resized.Layout.Window_Width - 240) << "and reaches the region's end";
+        EXPECT_EQ(pane.top, entry.top);
+        EXPECT_EQ(pane.height, entry.height);
+        EXPECT_EQ(resized.Divide_Percent, app::Divide_Percent(entry.width, resized.Layout.Window_Width));
+    }
+}
