@@ -5,8 +5,8 @@
 #include "core/atomic_rewrite.h"
 #include "core/file_lock.h"
 #include "core/files.h"
-#include "core/filing.h"
 #include "core/run_error.h"
+#include "core/text.h"
 #include "stores/netscape.h"
 
 namespace stores {
@@ -57,26 +57,14 @@ void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& en
 }
 
 void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state) {
-    std::vector<std::string> records;
-    if (!core::Read_File_If_Exists(context.Holding_File)) return;  // nothing held any more
+    if (!core::Stamp_Of(context.Holding_File).exists) return;  // nothing held
     // Held from the read to the rewrite, so a bookmark held meanwhile is not lost.
     const core::File_Lock lock(context.Holding_File);
-    {
-        core::Filing holding;
-        holding.FileName(context.Holding_File);
-        try {
-            holding.OpenForRead();
-        } catch (const core::Run_Error&) {
-            if (!core::Read_File_If_Exists(context.Holding_File)) return;  // flushed by another copy meanwhile
-            throw;
-        }
-        std::string record;
-        while (!holding.EndOfFile()) {
-            holding.ReadRecord(record);
-            if (!record.empty()) records.push_back(record);
-        }
-        holding.CloseFile();
-    }
+    const auto bytes = core::Read_File_If_Exists(context.Holding_File);
+    if (!bytes) return;  // flushed by another copy meanwhile
+    std::vector<std::string> records;
+    for (const auto& line : core::Split_Lines(*bytes))
+        if (!line.content.empty()) records.emplace_back(line.content);
     std::vector<std::string> kept;
     for (const auto& record : records) {
         Held_Record held;

@@ -1,11 +1,8 @@
 #include "stores/ws_ftp.h"
 
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include "capture/string_helpers.h"
-#include "core/atomic_rewrite.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
