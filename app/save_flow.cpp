@@ -1,16 +1,15 @@
 #include "app/save_flow.h"
 
+#include "app/current_choice.h"
 #include "capture/url_validate.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "core/trap.h"
 #include "platform/help.h"
-#include "settings/setting_keys.h"
 #include "stores/file_helpers.h"
 #include "stores/formats.h"
 #include "stores/ie_favorites.h"
 #include "stores/netscape.h"
-#include "stores/registration.h"
 #include "stores/store_dispatch.h"
 
 namespace app {
@@ -89,12 +88,7 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
     if (state.Write_Failed) return Refused();
 
     line = 12;
-    settings::Settings_Store::Batch batch(context.Settings);
-    context.Settings.Set(settings::keys::Current_Bookmark_File,
-                         stores::Absolute_Bookmark_Path(state.Current_File, state.Current_Format));
-    context.Settings.Set(settings::keys::Current_Bookmark_Section, state.Current_Section);
-    context.Settings.Set(settings::keys::Current_Bookmark_Format, state.Current_Format);
-    batch.Commit();
+    Write_Current_Choice(context.Settings, state);
     return {Save_Result::Saved, Entry_Box::Text1_0};
 }
 

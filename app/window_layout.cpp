@@ -19,8 +19,8 @@ constexpr int Text1_Top = 1200;
 constexpr int Text3_Top = 1600;
 constexpr int Text4_Top = 2000;  // Text2_0 takes this row in the FTP formats
 constexpr int Browse_Top = 2400;
-constexpr int Button_Top = 240;
-constexpr int Button_Step = 480;
+constexpr int Button_Top = Text1_Top;  // below the file and folder choosers, which span the frame
+constexpr int Button_Step = 400;       // one button per entry row
 constexpr int Browse_Width = 375;
 constexpr int Line_Thickness = 15;
 

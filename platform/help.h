@@ -5,8 +5,15 @@
 // anywhere but here.
 namespace platform::help {
 
+inline constexpr int Exit = 2000;       // the "E&xit" menu entry
+inline constexpr int About = 2050;      // the "&About" menu entry
+inline constexpr int Help_Menu = 2100;  // the "&Help" menu
+
 inline constexpr int Internet_Shortcut = 3000;         // shortcut names, reading and writing shortcuts
 inline constexpr int Folder_Description = 3100;        // naming a new folder
+inline constexpr int Entry_Amended = 3110;             // closing with an amended, unsaved entry
+inline constexpr int Bookmark_File_Needed = 3120;      // no bookmark file registered yet
+inline constexpr int Directory_Unreadable = 3130;      // the local directory picker cannot read a folder
 inline constexpr int Error_Number = 3140;              // "Error n" and its description
 inline constexpr int Hotlist_Not_Opened = 3150;        // the hotlist file is not there
 inline constexpr int Hotlist_Not_Found = 3160;         // the hotlist's folder is not there
@@ -24,4 +31,46 @@ inline constexpr int Bookmark_File_Not_Created = 3570;
 inline constexpr int Bookmark_File_Problems = 3580;   // a file that cannot be used or is added already
 inline constexpr int Registered_File_Missing = 3670;  // a file or folder to register or write to is gone or unusable
 
+// Every topic above, so the manual can be checked to hold each one.
+inline constexpr int All_Contexts[] = {Exit,
+                                       About,
+                                       Help_Menu,
+                                       Internet_Shortcut,
+                                       Folder_Description,
+                                       Entry_Amended,
+                                       Bookmark_File_Needed,
+                                       Directory_Unreadable,
+                                       Error_Number,
+                                       Hotlist_Not_Opened,
+                                       Hotlist_Not_Found,
+                                       Netscape_Running,
+                                       Bookmark_File_Not_Opened,
+                                       Bookmark_File_Not_Found,
+                                       FTP_Site_Names_Missing,
+                                       URL_Missing,
+                                       Bookmark_Name_Missing,
+                                       Unknown_URL_Type,
+                                       Add_URL_Type,
+                                       Duplicate_URL,
+                                       Folder_Not_Found,
+                                       Bookmark_File_Not_Created,
+                                       Bookmark_File_Problems,
+                                       Registered_File_Missing};
+
 }  // namespace platform::help
+
+namespace platform {
+
+// The program's manual, shown in its own help window.
+class Help_Window {
+public:
+    virtual ~Help_Window() = default;
+    // Shows the manual from its contents.
+    virtual void Show_Contents() = 0;
+    // Shows the manual at a help context's topic (one of the numbers above).
+    virtual void Show_Context(int context) = 0;
+    // Closes the help window if it is open.
+    virtual void Close() = 0;
+};
+
+}  // namespace platform

@@ -1,6 +1,7 @@
 #include "stores/registered_files.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/text.h"
 #include "stores/formats.h"
@@ -39,6 +40,12 @@ bool Registered_Files::Remove(settings::Settings_Store& store, std::size_t index
     if (row != stored.end()) stored.erase(row);
     settings::Save_All_Files(store, stored);
     batch.Commit();
+    return true;
+}
+
+bool Registered_Files::Set_Folder(std::size_t index, std::string folder) {
+    if (index >= rows_.size()) return false;
+    rows_[index].Folder = std::move(folder);
     return true;
 }
 

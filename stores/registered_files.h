@@ -29,6 +29,9 @@ public:
     // stored list without it; a WS_FTP row also forgets the FTP file. False,
     // with nothing changed, when there is no such row.
     bool Remove(settings::Settings_Store& store, std::size_t index);
+    // Makes `folder` row `index`'s default folder, in memory only: the stored
+    // rows are matched by path at shutdown. False when there is no such row.
+    bool Set_Folder(std::size_t index, std::string folder);
 
     // The first row registered with exactly that path, or none.
     std::optional<std::size_t> Find(const std::string& path) const;

@@ -129,7 +129,7 @@ TEST(Resize_Windows, TwoPaneTakesTheSplittersPlaces) {
     // The other tabs still fill the client area.
     EXPECT_EQ(r.At("Frame1_1").width, 11600);
     // B = 1350 x 4900 / 7000 = 945, so the columns shrink with the frame.
-    EXPECT_EQ(r.At("Save_URL_0"), (Rect{155 + 4900 - 300 - 945, 240, 945, 375}));
+    EXPECT_EQ(r.At("Save_URL_0"), (Rect{155 + 4900 - 300 - 945, 1200, 945, 375}));
     EXPECT_EQ(r.At("Label3_0").width, 945);
     EXPECT_EQ(r.At("Text1_0").left, 155 + 945 + 50);
     EXPECT_EQ(r.At("RichTextBox1"), (Rect{100, 370, 6300, 4915}));

@@ -1,0 +1,15 @@
+#include "app/bookmark_entry.h"
+
+namespace app {
+
+After_Save After_Save_Action(const settings::Options& options, bool multi_pane_visible) {
+    // The next URL of the list is taken from a window that stays as it is.
+    if (multi_pane_visible) return After_Save::Stay;
+    if (options.Exit_After_Save) return After_Save::Exit;
+    if (options.Minimise_To_Menu_Bar) return After_Save::Minimise_To_Menu_Bar;
+    if (options.Minimise_To_System_Tray) return After_Save::Minimise_To_Tray;
+    if (options.Minimise_After_Save) return After_Save::Minimise;
+    return After_Save::Stay;
+}
+
+}  // namespace app
