@@ -1,0 +1,3 @@
+#include "app/run_window.h"
+
+int main(int argc, char** argv) { return app::Run_Window(argc > 0 ? argv[0] : nullptr); }

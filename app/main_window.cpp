@@ -1,0 +1,751 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "app/about_box.h"
+#include "app/bookmark_entry.h"
+#include "app/start_up.h"
+#include "app/twips.h"
+#include "core/files.h"
+#include "core/run_error.h"
+#include "core/text.h"
+#include "core/trap.h"
+#include "platform/qt/qt_strings.h"
+#include "settings/setting_keys.h"
+#include "stores/file_helpers.h"
+#include "stores/formats.h"
+#include "stores/netscape.h"
+#include "stores/store_dispatch.h"
+
+namespace app {
+namespace {
+
+using platform::qt::To_QString;
+using platform::qt::To_Std;
+
+enum Tab { Bookmark_Tab, File_Tab, Folder_Tab, Settings_Tab, Popup_Tab };
+
+// The hourglass while a handler works, the normal pointer again on every way out.
+class Busy_Pointer {
+public:
+    Busy_Pointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy_Pointer() { QApplication::restoreOverrideCursor(); }
+    Busy_Pointer(const Busy_Pointer&) = delete;
+    Busy_Pointer& operator=(const Busy_Pointer&) = delete;
+};
+
+// A colour as the settings keep it: red in the low byte, then green, then blue.
+QColor From_Colour_Number(long number) {
+    return QColor(static_cast<int>(number & 0xFF), static_cast<int>((number >> 8) & 0xFF),
+                  static_cast<int>((number >> 16) & 0xFF));
+}
+
+void Set_Items(QComboBox* combo, const QStringList& items) {
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItems(items);
+}
+
+void Select_Quietly(QComboBox* combo, int index) {
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(index);
+}
+
+// The controls each tab gives a tab stop to.
+const char* const Tab_Stop_Names[5][13] = {
+    {"Text4_0", "Text3_0", "Text2_0", "Save_URL_0", "Name_0", "Clear_URL_0", "Reparse_URL_0", "Clean_Up_URL",
+     "Browse_0", "Combo1_0", "Combo2_0", "Text1_0", nullptr},
+    {"Combo1_1", "Add_File_1", "Remove_File_1", nullptr},
+    {"Combo1_2", "Combo2_2", "Text2_1", "Add_Header_0", "Add_Seperator_0", nullptr},
+    {"Setting_0", "Setting_1", "Setting_2", "Setting_3", "Setting_4", "Setting_5", "Setting_6", "Setting_7",
+     "Setting_8", "Setting_9", "Setting_10", "Setting_11", "Setting_12"},
+    {"Setting_13", "PopupBase", "PopupSeln", "PopupNew", "Text1_4", "Text2_4", "PopupCommand_0", "PopupCommand_1",
+     "PopupCommand_2", "PopupCommand_3", nullptr},
+};
+
+// The order the Tab key walks, once for the whole window.
+const char* const Tab_Order_Names[] = {
+    "Label3_0",        "Text1_0",        "Label8_0",       "Text3_0",        "Label6_0",      "Text4_0",
+    "Text2_0",         "Save_URL_0",     "Name_0",         "Clear_URL_0",    "Reparse_URL_0", "Clean_Up_URL",
+    "Label7_0",        "Label5_0",       "Browse_0",       "Label1_0",       "Combo1_0",      "Label2_0",
+    "Combo2_0",        "Label1_1",       "Combo1_1",       "Add_File_1",     "Remove_File_1", "Label2_2",
+    "Combo1_2",        "Label3_2",       "Combo2_2",       "Label3_3",       "Text2_1",       "Add_Header_0",
+    "Add_Seperator_0", "Setting_0",      "Setting_1",      "Setting_4",      "Setting_3",     "Setting_8",
+    "Setting_9",       "Setting_10",     "Setting_11",     "Setting_12",     "Setting_7",     "Setting_5",
+    "Setting_2",       "Setting_6",      "Setting_13",     "Label1_4",       "Label2_4",      "PopupBase",
+    "PopupCommand_0",  "PopupCommand_1", "PopupCommand_2", "PopupCommand_3", "Label3_4",      "PopupSeln",
+    "Label4_4",        "Text1_4",        "Label5_4",       "Text2_4",        "Label6_4",      "PopupNew",
+    "TabStrip1",       "Frame1_0",       "Frame1_1",       "Frame1_2",       "Frame1_3",      "Frame1_4",
+};
+
+}  // namespace
+
+Main_Window::Main_Window(Program& program, Window_Services services)
+    : program_(program), services_(services), c_(Build_Controls(*this)), divide_(Twips_Per_Pixel(logicalDpiX())) {
+    setObjectName("MarkstowA");
+    setWindowTitle(QStringLiteral("Markstow"));
+    twips_per_pixel_ = Twips_Per_Pixel(logicalDpiX());
+    setMinimumSize(Minimum_Window_Width / twips_per_pixel_,
+                   (Minimum_Window_Body + menuBar()->sizeHint().height() * twips_per_pixel_) / twips_per_pixel_);
+    Connect_Handlers();
+}
+
+// ---- Start-up and the window's place
+
+void Main_Window::Start_Up() {
+    core::Trap(program_.reporter, "MarkstowA.Form_Load", [&] {
+        window_.Entry_Amended = false;
+        window_.Startup_In_Progress = true;
+        url_text_colour_ = c_.Text1_0->palette().color(QPalette::Text);
+        Restore_Geometry();
+        Set_Tab_Order();
+        Show_Options();
+        program_.Find_Bookmark_Files();
+        const std::optional<std::size_t> selected = Start_Selection(program_);
+        QStringList paths;
+        for (const auto& row : program_.files) paths << To_QString(row.File);
+        for (QComboBox* combo : {c_.Combo1_0, c_.Combo1_1, c_.Combo1_2}) Set_Items(combo, paths);
+        if (selected) Select_File(*selected);
+        Arm_Holding_Timer();
+        if (c_.TabStrip1->currentIndex() != Bookmark_Tab) {
+            const QSignalBlocker block(c_.TabStrip1);
+            c_.TabStrip1->setCurrentIndex(Bookmark_Tab);
+        }
+        TabStrip1_Click();
+        Resize_Windows();
+    });
+}
+
+// The option boxes show what the settings hold; showing them is not a change.
+void Main_Window::Show_Options() {
+    const settings::Options& options = program_.options;
+    for (std::size_t i = 0; i < settings::Option_Table.size(); ++i) {
+        const QSignalBlocker block(c_.Setting[i]);
+        c_.Setting[i]->setChecked(options.*settings::Option_Table[i].flag);
+    }
+    c_.Text1_4->setText(QString::number(options.Watch_Delay));
+    c_.Text2_4->setText(QString::number(options.Watch_Max_Length));
+}
+
+void Main_Window::Restore_Geometry() {
+    const Window_Geometry stored = Read_Geometry(program_.store);
+    window_.Divide_Percent = stored.Divide_Percent;
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1024, 768);
+    const Rect place =
+        Screen_Position(stored.Window, screen.width() * twips_per_pixel_, screen.height() * twips_per_pixel_);
+    move(place.left / twips_per_pixel_, place.top / twips_per_pixel_);
+    resize(place.width / twips_per_pixel_, place.height / twips_per_pixel_);
+}
+
+Rect Main_Window::Window_Twips() const {
+    const int t = twips_per_pixel_;
+    return {x() * t, y() * t, width() * t, height() * t};
+}
+
+void Main_Window::Show_From_Elsewhere() {
+    if (isMinimized() || isHidden()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---- Layout
+
+void Main_Window::Resize_Windows() {
+    core::Trap(program_.reporter, "Resize_Windows", [&] {
+        const int t = twips_per_pixel_;
+        Layout_Input input;
+        input.Window_Width = width() * t;
+        input.Window_Height = height() * t;
+        input.Metrics.Menu_Height = menuBar()->height() * t;
+        input.Metrics.Status_Height = statusBar()->height() * t;
+        // The tab strip's client area: below its tabs, inside its frame.
+        const int border = c_.TabStrip1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * t;
+        input.Metrics.Client_Left = border;
+        input.Metrics.Client_Right = border;
+        input.Metrics.Client_Bottom = border;
+        input.Metrics.Client_Top = c_.TabStrip1->tabBar()->sizeHint().height() * t + border;
+        input.Two_Pane = window_.Multi_Pane_Visible;
+        input.Frame1_0_Width = c_.Frame1_0->width() * t;
+        input.Frame2_0 = {c_.Frame2_0->x() * t, c_.Frame2_0->y() * t, c_.Frame2_0->width() * t,
+                          c_.Frame2_0->height() * t};
+        const Layout_Result layout = app::Resize_Windows(input);
+
+        const auto pixels = [t](const Rect& r) { return QRect(r.left / t, r.top / t, r.width / t, r.height / t); };
+        const Rect strip = layout.At("TabStrip1");
+        c_.TabStrip1->setGeometry(pixels(strip));
+        const int client_left = strip.left + input.Metrics.Client_Left;
+        const int client_top = strip.top + input.Metrics.Client_Top;
+        const auto in_page = [&](const Rect& r) {
+            return pixels({r.left - client_left, r.top - client_top, r.width, r.height});
+        };
+        for (QWidget* frame : {static_cast<QWidget*>(c_.Frame1_0), static_cast<QWidget*>(c_.Frame2_0),
+                               static_cast<QWidget*>(c_.Frame1_1), static_cast<QWidget*>(c_.Frame1_2),
+                               static_cast<QWidget*>(c_.Frame1_3), static_cast<QWidget*>(c_.Frame1_4)})
+            frame->setGeometry(in_page(layout.At(frame->objectName().toStdString())));
+        for (const auto& [name, place] : layout.Places) {
+            if (name.rfind("Frame", 0) == 0 || name == "TabStrip1") continue;
+            if (QWidget* widget = findChild<QWidget*>(To_QString(name))) widget->setGeometry(pixels(place));
+        }
+        c_.Multiple_URL_0->setText(To_QString(layout.Multiple_URL_0));
+        c_.Clean_Up_URL->setText(To_QString(layout.Clean_Up_URL));
+        c_.Reparse_URL_0->setText(To_QString(layout.Reparse_URL_0));
+        if (layout.RichTextBox1 != Pane_Box::Leave) {
+            const bool show = layout.RichTextBox1 == Pane_Box::Show;
+            c_.RichTextBox1->setVisible(show);
+            c_.RichTextBox1->setEnabled(show);
+        }
+    });
+}
+
+void Main_Window::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!window_.Startup_In_Progress && !isMinimized()) Resize_Windows();
+}
+
+void Main_Window::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (first_show_done_) return;
+    first_show_done_ = true;
+    // The first appearance counts as a restore, so "Grab Clipboard on Restore?" grabs at once.
+    QTimer::singleShot(0, this, [this] { After_Restore(); });
+}
+
+void Main_Window::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (isMinimized()) {
+        // Only text copied after minimising counts as new.
+        if (const std::optional<std::string> text = services_.Clipboard.Text()) window_.Last_Clipboard_Text = *text;
+        return;
+    }
+    if (change->oldState() & Qt::WindowMinimized) After_Restore();
+}
+
+void Main_Window::After_Restore() {
+    if (isMinimized() || window_.Startup_In_Progress || window_.Entry_Amended) return;
+    if (c_.TabStrip1->currentIndex() != Bookmark_Tab || !program_.options.Reparse_After_Restore) return;
+    if (Bookmark_File_Missing()) return;
+    Reparse_URL_0_Click();
+}
+
+// ---- Tabs
+
+bool Main_Window::Bookmark_File_Missing() {
+    if (Has_Bookmark_File(static_cast<std::size_t>(c_.Combo1_0->count()), program_.state.Current_File)) return false;
+    platform::Tell(program_.dialogs, "A bookmark file must be added for Markstow to function",
+                   platform::Icon::Exclamation, platform::help::Bookmark_File_Needed);
+    c_.TabStrip1->setCurrentIndex(File_Tab);
+    return true;
+}
+
+void Main_Window::TabStrip1_Click() {
+    core::Trap(program_.reporter, "TabStrip1_Click", [&] {
+        const int tab = c_.TabStrip1->currentIndex();
+        const bool starting = window_.Startup_In_Progress;
+        QPushButton* default_button = nullptr;
+        QWidget* focus = nullptr;
+        switch (tab) {
+        case Bookmark_Tab:
+            if (Bookmark_File_Missing()) return;
+            c_.Frame2_0->setVisible(window_.Multi_Pane_Visible);
+            Tab_0();
+            default_button = c_.Save_URL_0;
+            focus = Entry_Focus();
+            break;
+        case File_Tab:
+            Tab_1();
+            default_button = c_.Add_File_1;
+            focus = c_.Combo1_1;
+            break;
+        case Folder_Tab:
+            if (Bookmark_File_Missing()) return;
+            Tab_2();
+            default_button = c_.Add_Header_0;
+            if (program_.state.Format_Flags & stores::Flag_Add_Folder) focus = c_.Text2_1;
+            break;
+        case Settings_Tab: {
+            const bool ftp_file = !program_.files.FTP_File().empty();
+            const QSignalBlocker block(c_.Setting[9]);
+            c_.Setting[9]->setEnabled(ftp_file);
+            c_.Setting[9]->setChecked(ftp_file);
+            focus = c_.Setting[0];
+            break;
+        }
+        case Popup_Tab: {
+            c_.PopupBase->clear();
+            c_.PopupSeln->clear();
+            for (const auto& resource : program_.tables.PopUp_Resources)
+                (resource.Popup ? c_.PopupSeln : c_.PopupBase)->addItem(To_QString(resource.Name));
+            focus = c_.Setting[13];
+            break;
+        }
+        default: break;
+        }
+        for (QPushButton* button : {c_.Save_URL_0, c_.Add_File_1, c_.Add_Header_0})
+            button->setDefault(button == default_button);
+        if (!starting && focus) focus->setFocus();
+        TabStops(tab);
+        window_.Startup_In_Progress = false;
+    });
+}
+
+QWidget* Main_Window::Entry_Focus() const {
+    if (core::Is_No_Value(To_Std(c_.Text1_0->text())) || (program_.state.Format_Flags & stores::Flag_FTP_Site))
+        return c_.Text1_0;
+    return c_.Text4_0;
+}
+
+void Main_Window::Tab_0() {
+    core::Trap(program_.reporter, "Tab_0", [&] {
+        const bool amended = window_.Entry_Amended;
+        const Bookmark_Tab_View view = app::Tab_0(program_, amended, QDir::currentPath().toStdString());
+        c_.Frame1_0->setTitle(To_QString(view.Frame1_0));
+        c_.Combo2_0->setEnabled(view.Combo2_0_Enabled);
+        c_.Label3_0->setText(To_QString(view.Label3_0));
+        c_.Label6_0->setText(To_QString(view.Label6_0));
+        c_.Label7_0->setText(To_QString(view.Label7_0));
+        c_.Label8_0->setText(To_QString(view.Label8_0));
+        c_.Text2_0->setVisible(view.Text2_0);
+        c_.Text3_0->setVisible(view.Text3_0);
+        c_.Text4_0->setVisible(view.Text4_0);
+        c_.Label8_0->setVisible(view.Label8_0_Shown);
+        c_.Name_0->setVisible(view.Name_0);
+        c_.Clean_Up_URL->setVisible(view.Clean_Up_URL);
+        c_.Label5_0->setVisible(view.Label5_0_Shown);
+        c_.Label7_0->setVisible(view.Label7_0_Shown);
+        c_.Browse_0->setVisible(view.Browse_0);
+        c_.Label5_0->setText(To_QString(view.Label5_0));
+        if (view.Text1_0_Fill) c_.Text1_0->setText(To_QString(*view.Text1_0_Fill));
+        if (view.Text2_0_Fill) c_.Text2_0->setText(To_QString(*view.Text2_0_Fill));
+        if (view.Text3_0_Fill) c_.Text3_0->setText(To_QString(*view.Text3_0_Fill));
+        window_.Entry_Amended = amended;  // preparing the tab is not an edit
+    });
+}
+
+void Main_Window::Tab_1() {
+    core::Trap(program_.reporter, "Tab_1", [&] {
+        static const char* const captions[] = {"Netscape",
+                                               "WS_FTP",
+                                               "Internet Explorer 32 bit",
+                                               "Internet Explorer 16 bit",
+                                               "NCSA Mosaic",
+                                               "Compuserve Mosaic",
+                                               "Websurfer",
+                                               "FTP Explorer",
+                                               "CSV",
+                                               "Opera"};
+        c_.Label2_1->setText(QStringLiteral(" "));
+        for (int i = 0; i < 10; ++i) {
+            c_.Option1_1[i]->setText(QString::fromUtf8(captions[i]));
+            c_.Option1_1[i]->setEnabled(false);
+        }
+        c_.Label3_1->setVisible(false);
+        c_.Label3_1->setEnabled(false);
+    });
+}
+
+void Main_Window::Tab_2() {
+    core::Trap(program_.reporter, "Tab_2", [&] {
+        const Folder_Tab_View view = app::Tab_2(program_);
+        c_.Frame1_2->setTitle(To_QString(view.Frame1_2));
+        for (QWidget* widget : {static_cast<QWidget*>(c_.Combo2_2), static_cast<QWidget*>(c_.Label3_2),
+                                static_cast<QWidget*>(c_.Label3_3), static_cast<QWidget*>(c_.Text2_1),
+                                static_cast<QWidget*>(c_.Add_Header_0)})
+            widget->setEnabled(view.Folders_Enabled);
+        c_.Add_Seperator_0->setEnabled(view.Separators_Enabled);
+    });
+}
+
+void Main_Window::TabStops(int tab) {
+    core::Trap(program_.reporter, "TabStops", [&] {
+        for (int t = 0; t < 5; ++t) {
+            for (const char* name : Tab_Stop_Names[t]) {
+                if (!name) break;
+                if (QWidget* widget = findChild<QWidget*>(QString::fromLatin1(name)))
+                    widget->setFocusPolicy(t == tab ? Qt::StrongFocus : Qt::ClickFocus);
+            }
+        }
+    });
+}
+
+void Main_Window::Set_Tab_Order() {
+    core::Trap(program_.reporter, "Set_Tab_Order", [&] {
+        QWidget* previous = nullptr;
+        for (const char* name : Tab_Order_Names) {
+            QWidget* widget = findChild<QWidget*>(QString::fromLatin1(name));
+            // Labels and frames take no focus; their place in the order is kept by the others.
+            if (!widget || widget->focusPolicy() == Qt::NoFocus) continue;
+            if (previous) setTabOrder(previous, widget);
+            previous = widget;
+        }
+    });
+}
+
+// ---- Choosing the file and the folder
+
+int Main_Window::Selected_File() const { return c_.Combo1_0->currentIndex(); }
+
+void Main_Window::Select_File(std::size_t index) {
+    for (QComboBox* combo : {c_.Combo1_0, c_.Combo1_1, c_.Combo1_2}) Select_Quietly(combo, static_cast<int>(index));
+    Combo1_0_Click();
+}
+
+void Main_Window::Combo1_0_Click() {
+    core::Trap(program_.reporter, "Combo1_0_Click", [&] {
+        c_.Panels[0]->setText(QStringLiteral("Loading ...."));
+        c_.Panels[0]->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const int index = Selected_File();
+        Select_Quietly(c_.Combo1_1, index);
+        Select_Quietly(c_.Combo1_2, index);
+        program_.state.Current_File = To_Std(c_.Combo1_0->currentText());
+        Set_Items(c_.Combo2_0, {});
+        Set_Items(c_.Combo2_2, {});
+        if (!core::Is_No_Value(program_.state.Current_File) && index >= 0) {
+            File_Choice choice;
+            {
+                Busy_Pointer busy;
+                auto context = program_.Store_Context();
+                try {
+                    choice = Choose_File(program_, static_cast<std::size_t>(index));
+                } catch (const core::Run_Error& e) {
+                    stores::Show_File_Failure(context, e);
+                }
+                c_.Panels[1]->setText(To_QString(program_.state.Current_Format));
+            }
+            if (choice.File_Missing) {
+                c_.Panels[0]->clear();
+                Remove_File(static_cast<std::size_t>(index));
+                return;
+            }
+            QStringList folders;
+            for (const std::string& folder : choice.Folders) folders << To_QString(folder);
+            Set_Items(c_.Combo2_0, folders);
+            Set_Items(c_.Combo2_2, folders);
+            if (!folders.isEmpty()) {
+                Select_Quietly(c_.Combo2_0, static_cast<int>(choice.Selected_Folder));
+                Combo2_0_Click(static_cast<int>(choice.Selected_Folder));
+            }
+            switch (c_.TabStrip1->currentIndex()) {
+            case Bookmark_Tab: Tab_0(); break;
+            case File_Tab: Tab_1(); break;
+            case Folder_Tab: Tab_2(); break;
+            default: break;
+            }
+            TabStops(c_.TabStrip1->currentIndex());
+            if (program_.state.Format_Flags & stores::Flag_FTP_Site) Reparse_URL_0_Click();
+            try {
+                Write_Current_Choice(program_.store, program_.state);
+                const Rect place = Window_Twips();
+                Write_Position(program_.store, place.left, place.top);
+            } catch (const core::Run_Error& e) {
+                auto context = program_.Store_Context();
+                stores::Show_File_Failure(context, e);
+            }
+            c_.Panels[0]->clear();
+        }
+        c_.Label2_1->setText(QStringLiteral(" "));
+    });
+}
+
+void Main_Window::Combo2_0_Click(int index) {
+    core::Trap(program_.reporter, "Combo2_0_Click", [&] {
+        Select_Quietly(c_.Combo2_2, index);
+        Select_Quietly(c_.Combo2_0, index);
+        const int file = Selected_File();
+        if (file < 0) return;
+        try {
+            Choose_Folder(program_, static_cast<std::size_t>(file), To_Std(c_.Combo2_0->currentText()));
+            const Rect place = Window_Twips();
+            Write_Position(program_.store, place.left, place.top);
+        } catch (const core::Run_Error& e) {
+            auto context = program_.Store_Context();
+            stores::Show_File_Failure(context, e);
+        }
+    });
+}
+
+void Main_Window::Remove_File(std::size_t index) {
+    try {
+        program_.files.Remove(program_.store, index);
+    } catch (const core::Run_Error& e) {
+        auto context = program_.Store_Context();
+        stores::Show_File_Failure(context, e);
+        return;
+    }
+    for (QComboBox* combo : {c_.Combo1_0, c_.Combo1_1, c_.Combo1_2}) {
+        const QSignalBlocker block(combo);
+        combo->removeItem(static_cast<int>(index));
+    }
+    if (c_.Combo1_0->count() > 0) {
+        Select_File(0);
+    } else {
+        program_.state.Current_File.clear();
+        Set_Items(c_.Combo2_0, {});
+        Set_Items(c_.Combo2_2, {});
+    }
+    c_.Label2_1->setText(QStringLiteral(" "));
+}
+
+void Main_Window::Force_Format(const std::string& new_file, const std::string&) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < program_.files.size(); ++i)
+        if (program_.files[i].File == new_file) found = i;
+    if (!found) return;
+    program_.state.Current_Format = program_.files[*found].Format;
+    program_.state.Current_File = new_file;
+    Select_File(*found);
+}
+
+// ---- The entry
+
+void Main_Window::Show_URL_Colour(bool altered) {
+    QPalette palette = c_.Text1_0->palette();
+    palette.setColor(QPalette::Text,
+                     altered ? From_Colour_Number(program_.options.Display.ZivezadIvevu_Colour) : url_text_colour_);
+    c_.Text1_0->setPalette(palette);
+}
+
+void Main_Window::Focus_Entry(QWidget* box) {
+    if (!window_.Startup_In_Progress && box->isVisible()) box->setFocus();
+}
+
+void Main_Window::Reparse_URL_0_Click() {
+    core::Trap(program_.reporter, "Reparse_URL_0_Click", [&] {
+        window_.URL_Altered = false;
+        std::string source = " ";
+        if (window_.Multi_Pane_Visible) {
+            source = To_Std(c_.RichTextBox1->textCursor().selectedText().replace(QChar(0x2029), '\n'));
+        } else if (const std::optional<std::string> text = services_.Clipboard.Text()) {
+            source = *text;
+            window_.Last_Clipboard_Text = *text;
+        }
+        const Grab grab = Decode_Grab(program_, source);
+        if (grab.Switch_To_FTP_File) {
+            window_.Saved_Format = program_.state.Current_Format;
+            window_.Saved_File = program_.state.Current_File;
+            Force_Format(program_.files.FTP_File(), std::string(stores::formats::WS_FTP));
+        }
+        const Entry_Fields fields = Grab_Fields(program_, grab.Decoded);
+        if (program_.state.Format_Flags & stores::Flag_FTP_Site) {
+            c_.Text1_0->setText(To_QString(fields.Text1_0));
+            c_.Text2_0->setText(To_QString(fields.Text2_0));
+            c_.Text3_0->setText(To_QString(fields.Text3_0));
+        } else {
+            window_.URL_Altered = grab.Decoded.URL_Altered;
+            c_.Text1_0->setText(To_QString(fields.Text1_0));
+            c_.Text4_0->setPlainText(To_QString(fields.Text4_0));
+            c_.Text3_0->setText(To_QString(fields.Text3_0));
+            Show_URL_Colour(window_.URL_Altered);
+        }
+        window_.Entry_Amended = false;
+        if (!window_.Startup_In_Progress && isVisible() && isEnabled() && c_.TabStrip1->currentIndex() == Bookmark_Tab)
+            Focus_Entry(Entry_Focus());
+    });
+}
+
+void Main_Window::Clean_Up_URL_Click() {
+    core::Trap(program_.reporter, "Clean_Up_URL_Click", [&] {
+        const Clean_Up result = app::Clean_Up_URL(program_, To_Std(c_.Text1_0->text()), To_Std(c_.Text3_0->text()));
+        if (result.Recognised) {
+            window_.URL_Altered = result.URL_Altered;
+            c_.Text1_0->setText(To_QString(result.URL));
+            Show_URL_Colour(result.URL_Altered);
+        }
+        Focus_Entry(c_.Text1_0);
+    });
+}
+
+void Main_Window::Name_0_Click() {
+    c_.Text3_0->setText(c_.Text4_0->textCursor().selectedText().replace(QChar(0x2029), '\n'));
+}
+
+void Main_Window::Clear_URL_0_Click() {
+    core::Trap(program_.reporter, "Clear_URL_0_Click", [&] {
+        if (program_.options.Auto_Select_FTP_File && !window_.Saved_File.empty()) {
+            const std::string file = std::move(window_.Saved_File);
+            const std::string format = std::move(window_.Saved_Format);
+            window_.Saved_File.clear();
+            window_.Saved_Format.clear();
+            Force_Format(file, format);
+        }
+        c_.Text1_0->clear();
+        c_.Text2_0->clear();
+        c_.Text3_0->clear();
+        c_.Text4_0->clear();
+        window_.Entry_Amended = false;
+        window_.URL_Altered = false;
+        Show_URL_Colour(false);
+        Focus_Entry(c_.Text1_0);
+    });
+}
+
+void Main_Window::Save_URL_0_Click() {
+    Save_Outcome outcome;
+    {
+        Busy_Pointer busy;
+        const Entry_Fields fields{To_Std(c_.Text1_0->text()), To_Std(c_.Text2_0->text()), To_Std(c_.Text3_0->text()),
+                                  To_Std(c_.Text4_0->toPlainText())};
+        stores::Store_Context store = program_.Store_Context();
+        Save_Context context{store, program_.state, program_.tables, program_.store, program_.reporter};
+        outcome = Save_URL(context, fields);
+    }
+    Arm_Holding_Timer();
+    if (outcome.Result != Save_Result::Saved) {
+        Focus_Entry(outcome.Focus == Entry_Box::Text4_0 ? static_cast<QWidget*>(c_.Text4_0) : c_.Text1_0);
+        return;
+    }
+    // The grab's switch to the FTP file lasts until the entry is saved.
+    if (program_.options.Auto_Select_FTP_File && !window_.Saved_File.empty()) {
+        const std::string file = window_.Saved_File, format = window_.Saved_Format;
+        window_.Saved_File.clear();
+        window_.Saved_Format.clear();
+        Force_Format(file, format);
+    }
+    Clear_URL_0_Click();
+    try {
+        Write_Geometry(program_.store, Window_Twips());
+    } catch (const core::Run_Error& e) {
+        auto context = program_.Store_Context();
+        stores::Show_File_Failure(context, e);
+    }
+    Focus_Entry(c_.Text1_0);
+    if (closing_) return;
+    switch (After_Save_Action(program_.options, window_.Multi_Pane_Visible)) {
+    case After_Save::Exit: close(); break;
+    case After_Save::Minimise:
+    case After_Save::Minimise_To_Menu_Bar:
+    case After_Save::Minimise_To_Tray: showMinimized(); break;
+    case After_Save::Stay: break;
+    }
+}
+
+void Main_Window::Browse_0_Click() {
+    core::Trap(program_.reporter, "Browse_0", [&] {
+        std::string& directory = program_.options.Download_Directory;
+        const std::string start = core::Is_Directory(core::Trim_Blanks(directory)) ? core::Trim_Blanks(directory)
+                                                                                   : QDir::currentPath().toStdString();
+        if (const std::optional<std::string> picked = services_.Pickers.Directory("Select Local Dir.", start);
+            picked && !picked->empty())
+            directory = *picked;
+        program_.state.Download_Directory = directory;
+        try {
+            program_.store.Set(settings::keys::Download_Directory, directory);
+        } catch (const core::Run_Error& e) {
+            auto context = program_.Store_Context();
+            stores::Show_File_Failure(context, e);
+        }
+        c_.Label5_0->setText(To_QString(directory));
+    });
+}
+
+void Main_Window::Markstow_About_Click() { Show_About_Box(this); }
+
+// ---- The holding file
+
+void Main_Window::Arm_Holding_Timer() {
+    if (program_.state.Holding_Timer_Enabled && !c_.Timer1->isActive()) c_.Timer1->start();
+}
+
+void Main_Window::Timer1_Timer() {
+    auto context = program_.Store_Context();
+    try {
+        if (stores::Netscape_Holding_Tick(context, program_.state) == stores::Holding_Tick::Flushed) {
+            c_.Timer1->stop();
+            program_.state.Holding_Timer_Enabled = false;
+            c_.Panels[0]->clear();
+        } else {
+            c_.Panels[0]->setText(To_QString(std::string(stores::Holding_Status)));
+        }
+    } catch (const core::Run_Error& e) {
+        // The held bookmarks stay held; the next tick tries again.
+        c_.Panels[0]->setText(To_QString(e.Full_Text()));
+    }
+}
+
+// ---- Closing
+
+void Main_Window::closeEvent(QCloseEvent* event) {
+    core::Trap(program_.reporter, "MarkstowA.Form_Unload", [&] {
+        if (window_.Entry_Amended) {
+            const platform::Answer answer = program_.dialogs.Show(
+                {"The current bookmark has been amended and not saved.\r\rDo you want to save the changes?",
+                 platform::Buttons::Yes_No_Cancel, platform::Icon::Exclamation, std::string(),
+                 platform::help::Entry_Amended});
+            if (answer == platform::Answer::Cancel) {
+                event->ignore();
+                return;
+            }
+            if (answer == platform::Answer::Yes) {
+                closing_ = true;
+                Save_URL_0_Click();
+                closing_ = false;
+            }
+        }
+        std::optional<Rect> place;
+        if (!isMinimized()) place = Window_Twips();
+        try {
+            Write_Shutdown(program_.store, place, window_.Divide_Percent, program_.files);
+        } catch (const core::Run_Error& e) {
+            auto context = program_.Store_Context();
+            stores::Show_File_Failure(context, e);
+        }
+        services_.Help.Close();
+        c_.Timer1->stop();
+        c_.Timer2->stop();
+        event->accept();
+    });
+}
+
+// ---- Wiring
+
+void Main_Window::Connect_Handlers() {
+    connect(c_.TabStrip1, &QTabWidget::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(c_.Combo1_0, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_0_Click(); });
+    for (QComboBox* mirror : {c_.Combo1_1, c_.Combo1_2})
+        connect(mirror, qOverload<int>(&QComboBox::activated), this,
+                [this](int index) { Select_File(static_cast<std::size_t>(index)); });
+    connect(c_.Combo2_0, qOverload<int>(&QComboBox::activated), this, [this](int index) { Combo2_0_Click(index); });
+    connect(c_.Combo2_2, qOverload<int>(&QComboBox::activated), this, [this](int index) { Combo2_0_Click(index); });
+    connect(c_.Save_URL_0, &QPushButton::clicked, this, [this] { Save_URL_0_Click(); });
+    connect(c_.Clear_URL_0, &QPushButton::clicked, this, [this] { Clear_URL_0_Click(); });
+    connect(c_.Reparse_URL_0, &QPushButton::clicked, this, [this] { Reparse_URL_0_Click(); });
+    connect(c_.Clean_Up_URL, &QPushButton::clicked, this, [this] { Clean_Up_URL_Click(); });
+    connect(c_.Name_0, &QPushButton::clicked, this, [this] { Name_0_Click(); });
+    connect(c_.Browse_0, &QPushButton::clicked, this, [this] { Browse_0_Click(); });
+    const auto amended = [this] { window_.Entry_Amended = true; };
+    for (QLineEdit* box : {c_.Text1_0, c_.Text2_0, c_.Text3_0}) {
+        connect(box, &QLineEdit::textChanged, this, amended);
+        // Enter presses the tab's default button, as in a dialog.
+        connect(box, &QLineEdit::returnPressed, this, [this] { c_.Save_URL_0->click(); });
+    }
+    connect(c_.Text4_0, &QPlainTextEdit::textChanged, this, amended);
+    connect(c_.Markstow_Exit, &QAction::triggered, this, [this] { close(); });
+    connect(c_.Markstow_About, &QAction::triggered, this, [this] { Markstow_About_Click(); });
+    connect(c_.Markstow_Contents, &QAction::triggered, this, [this] { services_.Help.Show_Contents(); });
+    connect(c_.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+}  // namespace app

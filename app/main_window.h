@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "app/main_window_controls.h"
+#include "app/program.h"
+#include "app/window_layout.h"
+#include "app/window_state.h"
+#include "platform/clipboard.h"
+#include "platform/dialogs.h"
+#include "platform/help.h"
+#include "platform/pickers.h"
+
+namespace app {
+
+// The desktop services the window talks to; tests give it scripted ones.
+struct Window_Services {
+    platform::Clipboard& Clipboard;
+    platform::Help_Window& Help;
+    platform::Pickers& Pickers;
+};
+
+// The main window. It only wires: each handler copies its boxes into the
+// engine's calls and shows what they return. The program's messages go
+// through program.dialogs.
+class Main_Window : public QMainWindow {
+public:
+    Main_Window(Program& program, Window_Services services);
+
+    // The start-up sequence after the single-instance check: places the
+    // window, loads the files and selects the first tab. Call before show().
+    void Start_Up();
+    // A second copy of the program asked this one to come forward.
+    void Show_From_Elsewhere();
+
+    // Makes the last registered row with this path current; an unregistered
+    // path changes nothing. The format is the registered one.
+    void Force_Format(const std::string& new_file, const std::string& new_format);
+
+    const Window_State& State() const { return window_; }
+    const Controls& Widgets() const { return c_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Connect_Handlers();
+    void Set_Tab_Order();
+    void TabStops(int tab);
+    void TabStrip1_Click();
+    void Tab_0();
+    void Tab_1();
+    void Tab_2();
+    void Resize_Windows();
+    void Restore_Geometry();
+    void Show_Options();
+    Rect Window_Twips() const;
+
+    void Select_File(std::size_t index);  // the three file choosers, then Combo1_0_Click
+    void Combo1_0_Click();
+    void Combo2_0_Click(int index);
+    void Remove_File(std::size_t index);
+    void Save_URL_0_Click();
+    void Clear_URL_0_Click();
+    void Reparse_URL_0_Click();
+    void Clean_Up_URL_Click();
+    void Name_0_Click();
+    void Browse_0_Click();
+    void Markstow_About_Click();
+    void Timer1_Timer();
+    void Arm_Holding_Timer();
+    void After_Restore();
+
+    bool Bookmark_File_Missing();  // shows the message and the File tab
+    void Show_URL_Colour(bool altered);
+    void Focus_Entry(QWidget* box);
+    QWidget* Entry_Focus() const;
+    int Selected_File() const;
+
+    Program& program_;
+    Window_Services services_;
+    Controls c_;
+    Window_State window_;
+    Divide divide_;
+    int twips_per_pixel_ = 15;
+    bool first_show_done_ = false;
+    bool closing_ = false;    // a save from the close question must not close again
+    QColor url_text_colour_;  // Text1_0's own colour, given back by Clear
+};
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMainWindow;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabWidget;
+class QTextEdit;
+class QTimer;
+class QWidget;
+
+namespace app {
+
+// Every control of the main window, each with its control name as objectName
+// (members of a control array as Name_Index: Setting_13, Option1_1_4).
+struct Controls {
+    QTabWidget* TabStrip1 = nullptr;
+    std::array<QWidget*, 5> Pages{};  // the tab strip's pages, each holding its frame
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 3> Panels{};  // the status bar's three panels
+    QTimer* Timer1 = nullptr;         // Netscape holding-file retry
+    QTimer* Timer2 = nullptr;         // clipboard watch
+    QLabel* Divider1 = nullptr;
+
+    // Bookmark tab
+    QGroupBox* Frame1_0 = nullptr;
+    QLabel *Label1_0 = nullptr, *Label2_0 = nullptr, *Label3_0 = nullptr, *Label5_0 = nullptr, *Label6_0 = nullptr,
+           *Label7_0 = nullptr, *Label8_0 = nullptr;
+    QComboBox *Combo1_0 = nullptr, *Combo2_0 = nullptr;
+    QLineEdit *Text1_0 = nullptr, *Text2_0 = nullptr, *Text3_0 = nullptr;
+    QPlainTextEdit* Text4_0 = nullptr;
+    QPushButton *Browse_0 = nullptr, *Save_URL_0 = nullptr, *Name_0 = nullptr, *Clear_URL_0 = nullptr,
+                *Reparse_URL_0 = nullptr, *Clean_Up_URL = nullptr, *Multiple_URL_0 = nullptr;
+    QFrame* Line1 = nullptr;
+    QGroupBox* Frame2_0 = nullptr;
+    QTextEdit* RichTextBox1 = nullptr;
+
+    // File tab
+    QGroupBox* Frame1_1 = nullptr;
+    QLabel *Label1_1 = nullptr, *Label2_1 = nullptr, *Label3_1 = nullptr;
+    QComboBox* Combo1_1 = nullptr;
+    QPushButton *Remove_File_1 = nullptr, *Add_File_1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    std::array<QRadioButton*, 10> Option1_1{};
+
+    // Folder tab
+    QGroupBox* Frame1_2 = nullptr;
+    QLabel *Label2_2 = nullptr, *Label3_2 = nullptr, *Label3_3 = nullptr;
+    QComboBox *Combo1_2 = nullptr, *Combo2_2 = nullptr;
+    QLineEdit* Text2_1 = nullptr;
+    QPushButton *Add_Header_0 = nullptr, *Add_Seperator_0 = nullptr;
+
+    // Settings and Popup tabs
+    QGroupBox *Frame1_3 = nullptr, *Frame1 = nullptr, *Frame1_4 = nullptr;
+    std::array<QCheckBox*, 14> Setting{};
+    QLabel *Label1_4 = nullptr, *Label2_4 = nullptr, *Label3_4 = nullptr, *Label4_4 = nullptr, *Label5_4 = nullptr,
+           *Label6_4 = nullptr;
+    QListWidget *PopupBase = nullptr, *PopupSeln = nullptr;
+    std::array<QPushButton*, 4> PopupCommand{};
+    QPushButton* PopupNew = nullptr;
+    QLineEdit *Text1_4 = nullptr, *Text2_4 = nullptr;
+
+    // Menus
+    QAction *Markstow_Open = nullptr, *Markstow_Exit = nullptr, *Markstow_Editor = nullptr,
+            *Markstow_Contents = nullptr, *Markstow_About = nullptr;
+    QMenu* Markstow_PopUpMenu = nullptr;
+    QAction *PopUp_Multi_Font = nullptr, *PopUp_URL_Font = nullptr, *PopUp_Bookmark_Font = nullptr,
+            *PopUp_Multi_Colour = nullptr, *Popup_URL_Colour = nullptr, *PopUp_Bookmark_Colour = nullptr,
+            *PopUp_ZivezadIvevu_Colour = nullptr;
+};
+
+// Creates every control with its caption, in the window.
+Controls Build_Controls(QMainWindow& window);
+
+}  // namespace app

@@ -1,0 +1,59 @@
+#include "app/run_window.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+#include <cstdlib>
+#include <optional>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "core/report_error.h"
+#include "core/run_error.h"
+#include "platform/posix/environment.h"
+#include "platform/qt/help_browser.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_pickers.h"
+#include "platform/qt/single_instance.h"
+
+namespace app {
+
+int Run_Window(const char* program_path, const std::function<void(Main_Window&)>& shown) {
+    // The program's command line is ignored, whatever it holds: not even the
+    // toolkit's own options are taken from it.
+    int toolkit_argc = 1;
+    char* toolkit_argv[] = {const_cast<char*>(program_path ? program_path : "markstow"), nullptr};
+    QApplication application(toolkit_argc, toolkit_argv);
+    QApplication::setApplicationName(QStringLiteral("Markstow"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/markstow.png")));
+
+    // A second copy brings the first forward and ends, writing nothing.
+    platform::qt::Single_Instance instance;
+    if (instance.Hand_Over()) return EXIT_SUCCESS;
+
+    platform::qt::Help_Browser help;
+    platform::qt::Qt_Dialogs dialogs(help, nullptr);
+    platform::qt::Qt_Clipboard clipboard;
+    platform::qt::Qt_Pickers pickers;
+    core::Error_Reporter reporter(dialogs, [] { std::exit(3); });
+
+    std::optional<Program> program;
+    try {
+        program.emplace(platform::System_Environment(), dialogs, reporter);
+    } catch (const core::Run_Error& e) {
+        // Without its settings the program cannot start; say why instead of failing silently.
+        platform::Tell(dialogs, e.Full_Text(), platform::Icon::Critical);
+        return 2;
+    }
+    Main_Window window(*program, {clipboard, help, pickers});
+    dialogs.Set_Parent(&window);
+    pickers.Set_Parent(&window);
+    instance.Listen([&window] { window.Show_From_Elsewhere(); });
+    window.Start_Up();
+    window.show();
+    if (shown) QTimer::singleShot(0, &window, [&] { shown(window); });
+    return QApplication::exec();
+}
+
+}  // namespace app

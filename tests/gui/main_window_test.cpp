@@ -1,0 +1,386 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QTimer>
+
+#include "stores/store_dispatch.h"
+#include "tests/gui/window_fixture.h"
+
+namespace gui_test {
+namespace {
+
+using test_support::Read_Bytes;
+using test_support::Write_Bytes;
+
+const char* const Netscape_File =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+    "<TITLE>Bookmarks</TITLE>\n"
+    "<H1>Bookmarks</H1>\n"
+    "<DL><p>\n"
+    "    <DT><H3 ADD_DATE=\"1\">Old News</H3>\n"
+    "    <DL><p>\n"
+    "    </DL><p>\n"
+    "    <DT><H3 ADD_DATE=\"1\">News</H3>\n"
+    "    <DL><p>\n"
+    "        <DT><H3 ADD_DATE=\"1\">Local</H3>\n"
+    "        <DL><p>\n"
+    "        </DL><p>\n"
+    "    </DL><p>\n"
+    "</DL><p>\n";
+
+std::string File_List(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string text = "[Bookmark List]\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string n = std::to_string(i);
+        text += "File " + n + "=" + files[i].first + "\nSection " + n + "=Top Level of Listing\nFormat " + n + "=" +
+                files[i].second + "\n";
+    }
+    return text;
+}
+
+class Bookmark_Window : public Window_Test {
+protected:
+    // A registered Netscape file with folders, current, and the given settings.
+    void Start_With_Netscape(const std::string& general = "") {
+        bookmarks = dir.File("bookmarks.html");
+        Write_Bytes(bookmarks, Netscape_File);
+        Write_Settings("[General]\n" + general + File_List({{bookmarks, "Netscape"}}) +
+                       "Current Bookmark File=" + bookmarks + "\n");
+        Start();
+    }
+    std::string bookmarks;
+};
+
+TEST_F(Window_Test, FirstRunWithoutFilesAsksForOneAndShowsTheFileTab) {
+    Start();
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.front().text, "A bookmark file must be added for Markstow to function");
+    EXPECT_EQ(dialogs.shown.front().icon, platform::Icon::Exclamation);
+    EXPECT_EQ(dialogs.shown.front().help_context, 3120);
+    EXPECT_EQ(Tab(), 1);
+    EXPECT_EQ(program->state.Current_Format, "Netscape");
+    EXPECT_EQ(window->windowTitle(), "Markstow");
+    EXPECT_EQ(window->objectName(), "MarkstowA");
+    // The folder tab needs a file too.
+    Find<QTabWidget>("TabStrip1")->setCurrentIndex(2);
+    EXPECT_EQ(Tab(), 1);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+}
+
+TEST_F(Bookmark_Window, ListsTheFoldersIndentedAndGrabsAndSavesIntoTheChosenOne) {
+    Start_With_Netscape();
+    auto* folders = Find<QComboBox>("Combo2_0");
+    ASSERT_EQ(folders->count(), 4);
+    EXPECT_EQ(folders->itemText(0), "Top Level of Listing");
+    EXPECT_EQ(folders->itemText(2), "News");
+    EXPECT_EQ(folders->itemText(3), "     Local");
+    EXPECT_EQ(Find<QComboBox>("Combo2_2")->count(), 4);
+
+    Choose("Combo2_0", 2);
+    EXPECT_EQ(program->state.Current_Section, "News");
+    EXPECT_EQ(Find<QComboBox>("Combo2_2")->currentIndex(), 2);
+    EXPECT_EQ(Setting("Bookmark List", "Current Bookmark Section"), "News");
+
+    clipboard.text = "Read <a href=\"https://example.com/a?b=1\">The A page</a> today";
+    Click("Reparse_URL_0");
+    EXPECT_EQ(Text("Text1_0"), "https://example.com/a?b=1");
+    EXPECT_EQ(Text("Text4_0"), "The A page");
+    EXPECT_FALSE(window->State().Entry_Amended);
+
+    Click("Save_URL_0");
+    const std::string saved = Read_Bytes(bookmarks);
+    const auto news = saved.find(">News</H3>");
+    const auto entry = saved.find("<DT><A HREF=\"https://example.com/a?b=1\"");
+    ASSERT_NE(entry, std::string::npos) << saved;
+    EXPECT_GT(entry, news) << "filed under News, not under Old News";
+    // Last in News: only News's and the top level's list ends follow it.
+    const std::string after = saved.substr(entry);
+    EXPECT_EQ(after.substr(after.find('\n') + 1), "    </DL><p>\n</DL><p>\n");
+    EXPECT_EQ(Text("Text1_0"), "");
+    EXPECT_EQ(Text("Text4_0"), "");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Setting("Positions", "Width"), std::to_string(window->width() * 15));
+}
+
+TEST_F(Bookmark_Window, ARefusedSaveKeepsTheEntryAndTheFile) {
+    Start_With_Netscape();
+    Type("Text1_0", "");
+    Find<QPlainTextEdit>("Text4_0")->setPlainText("no address here");
+    const std::string before = Read_Bytes(bookmarks);
+    Click("Save_URL_0");
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().text, "A URL must be entered");
+    EXPECT_EQ(Text("Text4_0"), "no address here");
+    EXPECT_EQ(Read_Bytes(bookmarks), before);
+}
+
+TEST_F(Bookmark_Window, ClosingWithAnAmendedEntryAsksFirst) {
+    Start_With_Netscape();
+    Type("Text1_0", "https://example.org/kept");
+    ASSERT_TRUE(window->State().Entry_Amended);
+    const std::string before = Read_Bytes(bookmarks);
+
+    dialogs.answers = {platform::Answer::Cancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Text("Text1_0"), "https://example.org/kept");
+    const platform::Message& question = dialogs.shown.back();
+    EXPECT_EQ(question.text,
+              "The current bookmark has been amended and not saved.\r\rDo you want to save the changes?");
+    EXPECT_EQ(question.buttons, platform::Buttons::Yes_No_Cancel);
+    EXPECT_EQ(question.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(question.help_context, 3110);
+
+    dialogs.answers = {platform::Answer::Yes};
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(Read_Bytes(bookmarks).find("HREF=\"https://example.org/kept\""), std::string::npos);
+    EXPECT_NE(Read_Bytes(bookmarks), before);
+    EXPECT_EQ(help.closed, 1) << "the help window closes with the program";
+}
+
+TEST_F(Bookmark_Window, AnsweringNoDiscardsTheEntry) {
+    Start_With_Netscape();
+    Type("Text1_0", "https://example.org/dropped");
+    const std::string before = Read_Bytes(bookmarks);
+    dialogs.answers = {platform::Answer::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Read_Bytes(bookmarks), before);
+}
+
+TEST_F(Bookmark_Window, ExitAfterSaveClosesTheWindow) {
+    Start_With_Netscape("Exit after Save=True\n");
+    Type("Text1_0", "https://example.org/then-exit");
+    Click("Save_URL_0");
+    EXPECT_NE(Read_Bytes(bookmarks).find("then-exit"), std::string::npos);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Bookmark_Window, MinimiseAfterSaveMinimises) {
+    Start_With_Netscape("Minimise after Save=True\n");
+    EXPECT_TRUE(Find<QCheckBox>("Setting_2")->isChecked()) << "the box shows the stored option";
+    EXPECT_FALSE(Find<QCheckBox>("Setting_5")->isChecked());
+    Type("Text1_0", "https://example.org/then-minimise");
+    Click("Save_URL_0");
+    EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(Bookmark_Window, TheGeometryIsWrittenOnlyWhenNotMinimised) {
+    bookmarks = dir.File("bookmarks.html");
+    Write_Bytes(bookmarks, Netscape_File);
+    Write_Settings("[Positions]\nLeft Position=150\nTop Position=300\nWidth=9000\nHeight=6000\nDivide Percent=40\n" +
+                   File_List({{bookmarks, "Netscape"}}));
+    Start();
+    EXPECT_EQ(window->width(), 600);
+    EXPECT_EQ(window->State().Divide_Percent, 40);
+    window->resize(700, 450);
+    window->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->isMinimized());
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Setting("Positions", "Width"), "9000");
+    EXPECT_EQ(Setting("Positions", "Divide Percent"), "40");
+
+    Start();
+    window->resize(700, 450);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Setting("Positions", "Width"), "10500");
+    EXPECT_EQ(Setting("Positions", "Height"), "6750");
+}
+
+TEST_F(Window_Test, BadGeometryInTheSettingsGivesAUsableWindow) {
+    Write_Settings("[Positions]\nLeft Position=abc\nTop Position=-99999999\nWidth=1e9\nHeight=\n");
+    Start();
+    EXPECT_GE(window->width(), 8000 / 15);
+    EXPECT_GE(window->height(), 5000 / 15);
+    EXPECT_GE(window->y(), 0);
+}
+
+TEST_F(Window_Test, TheFtpLayoutFollowsAWsFtpFileAndAnFtpUrlSwitchesToIt) {
+    const std::string bookmarks = dir.File("bookmarks.html");
+    const std::string sites = dir.File("WS_FTP.INI");
+    Write_Bytes(bookmarks, Netscape_File);
+    Write_Bytes(sites, "[_config_]\r\n");
+    Write_Settings("[General]\nAuto Select FTP File=True\nUse ZivezadIvevu=False\n" +
+                   File_List({{bookmarks, "Netscape"}, {sites, "WS_FTP"}}) + "Current Bookmark File=" + bookmarks +
+                   "\n");
+    Start();
+    EXPECT_EQ(Text("Label3_0"), "&URL");
+    EXPECT_TRUE(Find<QPlainTextEdit>("Text4_0")->isVisible());
+
+    Choose("Combo1_0", 1);
+    EXPECT_EQ(program->state.Current_Format, "WS_FTP");
+    EXPECT_EQ(Find<QComboBox>("Combo1_1")->currentIndex(), 1);
+    EXPECT_EQ(Find<QComboBox>("Combo1_2")->currentIndex(), 1);
+    EXPECT_EQ(Text("Label3_0"), "Profile Name");
+    EXPECT_EQ(Text("Label6_0"), "Remote Dir");
+    EXPECT_EQ(Text("Label8_0"), "Host Name");
+    EXPECT_FALSE(Find<QPlainTextEdit>("Text4_0")->isVisible());
+    EXPECT_TRUE(Find<QLineEdit>("Text2_0")->isVisible());
+    EXPECT_TRUE(Find<QPushButton>("Browse_0")->isVisible());
+    EXPECT_FALSE(Find<QPushButton>("Clean_Up_URL")->isVisible());
+    EXPECT_EQ(Find<QStatusBar>("StatusBar1")->findChild<QLabel*>("StatusBar1_Panel2")->text(), "WS_FTP");
+
+    // Back on the Netscape file, an FTP address switches to the site file for this entry only.
+    Choose("Combo1_0", 0);
+    clipboard.text = "ftp://ftp.example.com/pub/tools/setup.zip";
+    Click("Reparse_URL_0");
+    EXPECT_EQ(program->state.Current_File, sites);
+    EXPECT_EQ(Text("Text1_0"), "setup.zip");
+    EXPECT_EQ(Text("Text3_0"), "ftp.example.com");
+    EXPECT_EQ(Text("Text2_0"), "/pub/tools/");
+    Click("Clear_URL_0");
+    EXPECT_EQ(program->state.Current_File, bookmarks);
+    EXPECT_EQ(Text("Label3_0"), "&URL");
+}
+
+TEST_F(Window_Test, ARegisteredFileThatVanishedIsReportedAndDropped) {
+    const std::string gone = dir.File("gone.html");
+    const std::string kept = dir.File("kept.html");
+    Write_Bytes(kept, Netscape_File);
+    Write_Settings(File_List({{gone, "Netscape"}, {kept, "Netscape"}}) + "Current Bookmark File=" + gone + "\n");
+    Start();
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_NE(dialogs.shown.front().text.find(gone), std::string::npos);
+    EXPECT_NE(dialogs.shown.front().text.find("cannot be found"), std::string::npos);
+    EXPECT_EQ(Find<QComboBox>("Combo1_0")->count(), 1);
+    EXPECT_EQ(program->state.Current_File, kept);
+    EXPECT_EQ(Tab(), 0);
+    EXPECT_EQ(Setting("Bookmark List", "File 0"), kept);
+}
+
+TEST_F(Window_Test, AFileThatVanishesWhileRunningIsDroppedWhenChosen) {
+    const std::string first = dir.File("first.html");
+    const std::string second = dir.File("second.html");
+    Write_Bytes(first, Netscape_File);
+    Write_Bytes(second, Netscape_File);
+    Write_Settings(File_List({{first, "Netscape"}, {second, "Netscape"}}) + "Current Bookmark File=" + first + "\n");
+    Start();
+    ASSERT_TRUE(dialogs.shown.empty());
+    std::filesystem::remove(second);
+    Find<QTabWidget>("TabStrip1")->setCurrentIndex(1);
+    Choose("Combo1_1", 1);  // the File tab's chooser works like the Bookmark tab's
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Bookmark file \r\n\r\n\"" + second + "\"\r\n\r\n cannot be found and will be removed from Markstow.");
+    EXPECT_EQ(Find<QComboBox>("Combo1_1")->count(), 1);
+    EXPECT_EQ(program->state.Current_File, first);
+    EXPECT_EQ(Setting("Bookmark List", "File 1"), "<absent>");
+    EXPECT_EQ(Find<QComboBox>("Combo2_2")->count(), 4) << "the remaining file's folders are listed";
+}
+
+TEST_F(Bookmark_Window, GrabClipboardOnRestoreGrabsWhenTheWindowFirstAppears) {
+    clipboard.text = "https://example.net/on-show";
+    Start_With_Netscape("Reparse after Restore=True\n");
+    QApplication::processEvents();
+    EXPECT_EQ(Text("Text1_0"), "https://example.net/on-show/");
+    EXPECT_EQ(window->State().Last_Clipboard_Text, "https://example.net/on-show");
+}
+
+TEST_F(Window_Test, AnUnknownFormatInTheSettingsIsRefusedWithoutEndingTheProgram) {
+    const std::string odd = dir.File("odd.txt");
+    Write_Bytes(odd, "anything\n");
+    Write_Settings(File_List({{odd, "CuteFTP"}}) + "Current Bookmark File=" + odd + "\n");
+    Start();
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.front().text, "Unknown File Format - CuteFTP");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Find<QComboBox>("Combo2_0")->count(), 0);
+}
+
+TEST_F(Bookmark_Window, CleanUpMarksAGuessedAddressInTheZivezadIvevuColour) {
+    Start_With_Netscape("Use ZivezadIvevu=True\n");
+    Type("Text1_0", "www.example.com");
+    Click("Clean_Up_URL");
+    EXPECT_EQ(Text("Text1_0"), "http://www.example.com");
+    EXPECT_EQ(Find<QLineEdit>("Text1_0")->palette().color(QPalette::Text), QColor(255, 0, 0));
+    Click("Clear_URL_0");
+    EXPECT_NE(Find<QLineEdit>("Text1_0")->palette().color(QPalette::Text), QColor(255, 0, 0));
+
+    Type("Text1_0", "nothing to see");
+    Click("Clean_Up_URL");
+    EXPECT_EQ(dialogs.shown.back().text, "URL format not recognised");
+    EXPECT_EQ(Text("Text1_0"), "nothing to see");
+}
+
+TEST_F(Bookmark_Window, NameTakesTheSelectedPartOfTheDescription) {
+    Start_With_Netscape("Netscape Name Description Split=True\n");
+    ASSERT_TRUE(Find<QPushButton>("Name_0")->isVisible());
+    EXPECT_EQ(Text("Label8_0"), "N&ame");
+    auto* description = Find<QPlainTextEdit>("Text4_0");
+    description->setPlainText("Example Site - all about examples");
+    QTextCursor cursor = description->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(12, QTextCursor::KeepAnchor);
+    description->setTextCursor(cursor);
+    Click("Name_0");
+    EXPECT_EQ(Text("Text3_0"), "Example Site");
+}
+
+TEST_F(Bookmark_Window, AboutHelpAndTheLocalDirectoryPicker) {
+    Start_With_Netscape();
+    std::string caption;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            caption = platform::qt::To_Std(box->windowTitle());
+            EXPECT_EQ(box->objectName(), "MarkstowE");
+            box->findChild<QPushButton*>("OK")->click();
+        }
+    });
+    Find<QAction>("Markstow_About")->trigger();
+    EXPECT_EQ(caption.rfind("About Markstow Version 4.3  ", 0), 0u) << caption;
+
+    Find<QAction>("Markstow_Contents")->trigger();
+    EXPECT_EQ(help.shown, std::vector<int>{0});
+
+    // Cancel keeps the directory and still stores it.
+    const std::string local = dir.Path();
+    program->options.Download_Directory = local;
+    pickers.answer.reset();
+    Click("Browse_0");
+    ASSERT_EQ(pickers.asked.size(), 1u);
+    EXPECT_EQ(pickers.asked[0].first, "Select Local Dir.");
+    EXPECT_EQ(pickers.asked[0].second, local);
+    EXPECT_EQ(Setting("Bookmark List", "Download Directory"), local);
+    pickers.answer = "/tmp";
+    Click("Browse_0");
+    EXPECT_EQ(Setting("Bookmark List", "Download Directory"), "/tmp");
+    EXPECT_EQ(Text("Label5_0"), "/tmp");
+}
+
+TEST_F(Bookmark_Window, HeldBookmarksArmTheRetryTimer) {
+    std::filesystem::create_directories(Data() + "/Markstow");
+    Write_Bytes(Data() + "/Markstow/Bookhold.mkw", "");
+    Start_With_Netscape();
+    EXPECT_TRUE(window->findChild<QTimer*>("Timer1")->isActive());
+    EXPECT_EQ(window->findChild<QTimer*>("Timer1")->interval(), 60000);
+}
+
+TEST_F(Bookmark_Window, EveryControlCarriesItsName) {
+    Start_With_Netscape();
+    for (const char* name :
+         {"TabStrip1",    "StatusBar1",     "Frame1_0",     "Frame2_0",     "Frame1_1",        "Frame1_2",
+          "Frame1_3",     "Frame1_4",       "Combo1_0",     "Combo2_0",     "Text1_0",         "Text2_0",
+          "Text3_0",      "Text4_0",        "Save_URL_0",   "Name_0",       "Clear_URL_0",     "Reparse_URL_0",
+          "Clean_Up_URL", "Multiple_URL_0", "Browse_0",     "Combo1_1",     "Remove_File_1",   "Add_File_1",
+          "Combo1_2",     "Combo2_2",       "Text2_1",      "Add_Header_0", "Add_Seperator_0", "Setting_0",
+          "Setting_13",   "Option1_1_9",    "PopupBase",    "PopupSeln",    "PopupCommand_3",  "PopupNew",
+          "Text1_4",      "Text2_4",        "RichTextBox1", "Divider1"})
+        EXPECT_NE(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    auto* tabs = Find<QTabWidget>("TabStrip1");
+    const char* captions[] = {"Bookmar&k", "Fi&le", "Fol&der", "Settin&gs", "&Popup"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(tabs->tabText(i), captions[i]);
+    EXPECT_EQ(Find<QGroupBox>("Frame1_0")->title(), "Select file and folder and edit Netscape bookmark");
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(Find<QGroupBox>("Frame1_2")->title(), "Add new folders to Netscape bookmark file");
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(Find<QRadioButton>("Option1_1_2")->text(), "Internet Explorer 32 bit");
+    EXPECT_FALSE(Find<QRadioButton>("Option1_1_2")->isEnabled());
+}
+
+}  // namespace
+}  // namespace gui_test
