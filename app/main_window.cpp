@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -721,7 +723,32 @@ void Main_Window::closeEvent(QCloseEvent* event) {
 
 // ---- Wiring
 
+// A tab caption and a button of the shown tab may share a mnemonic ("Settin&gs"
+// and "&Grab Clipboard"): the button of the tab the user is looking at wins, so
+// Alt+G grabs instead of leaving the Bookmark tab.
+QAbstractButton* Main_Window::Button_With_Mnemonic(const QKeySequence& key) const {
+    QWidget* page = c_.Pages[static_cast<std::size_t>(std::max(0, c_.TabStrip1->currentIndex()))];
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == key) return button;
+    return nullptr;
+}
+
+bool Main_Window::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        QAbstractButton* button = Button_With_Mnemonic(shortcut->key());
+        if (button && (watched != button || shortcut->isAmbiguous())) {
+            button->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void Main_Window::Connect_Handlers() {
+    // Shortcut events go straight to their widgets; only the application sees them all.
+    qApp->installEventFilter(this);
     connect(c_.TabStrip1, &QTabWidget::currentChanged, this, [this] { TabStrip1_Click(); });
     connect(c_.Combo1_0, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_0_Click(); });
     for (QComboBox* mirror : {c_.Combo1_1, c_.Combo1_2})

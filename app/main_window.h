@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <cstddef>
 #include <optional>
@@ -14,6 +15,8 @@
 #include "platform/dialogs.h"
 #include "platform/help.h"
 #include "platform/pickers.h"
+
+class QAbstractButton;
 
 namespace app {
 
@@ -49,9 +52,11 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Connect_Handlers();
+    QAbstractButton* Button_With_Mnemonic(const QKeySequence& key) const;
     void Set_Tab_Order();
     void TabStops(int tab);
     void TabStrip1_Click();

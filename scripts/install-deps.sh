@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and only those that are missing.
+# Installs the Debian packages the build and the tests need, and only those that are missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev clang-format)
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev clang-format
+  # The window program; the xcb and offscreen platform plugins come with libqt6gui6.
+  qt6-base-dev
+  # Without a font the window draws no text.
+  fonts-dejavu-core
+  # The desktop test: a real X server, a window manager, a notification area, and
+  # the tools that drive the window, fill the clipboard and read window states.
+  xvfb openbox trayer xdotool xclip x11-utils)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -281,6 +281,25 @@ TEST_F(Bookmark_Window, GrabClipboardOnRestoreGrabsWhenTheWindowFirstAppears) {
     EXPECT_EQ(window->State().Last_Clipboard_Text, "https://example.net/on-show");
 }
 
+TEST_F(Bookmark_Window, RestoringGrabsWhatWasCopiedMeanwhileUnlessTheEntryWasEdited) {
+    Start_With_Netscape("Reparse after Restore=True\n");
+    clipboard.text = "https://example.net/before";
+    window->showMinimized();
+    QApplication::processEvents();
+    EXPECT_EQ(window->State().Last_Clipboard_Text, "https://example.net/before") << "remembered at minimise";
+    clipboard.text = "https://example.net/meanwhile/";
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(Text("Text1_0"), "https://example.net/meanwhile/");
+
+    Type("Text1_0", "typed by hand");
+    window->showMinimized();
+    QApplication::processEvents();
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(Text("Text1_0"), "typed by hand");
+}
+
 TEST_F(Window_Test, AnUnknownFormatInTheSettingsIsRefusedWithoutEndingTheProgram) {
     const std::string odd = dir.File("odd.txt");
     Write_Bytes(odd, "anything\n");
