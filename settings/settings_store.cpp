@@ -10,8 +10,8 @@ namespace settings {
 Settings_Store::Settings_Store(std::string path) : path_(std::move(path)) { Reload(); }
 
 void Settings_Store::Reload() {
-    const auto bytes = core::Read_File_If_Exists(path_);
-    text_ = core::Ini_Text::Parse(bytes.value_or(std::string()), "\n");
+    on_disk_ = core::Read_File_If_Exists(path_).value_or(std::string());
+    text_ = core::Ini_Text::Parse(on_disk_, "\n");
 }
 
 std::string Settings_Store::Get(std::string_view section, std::string_view key, std::string_view default_value) const {
@@ -67,7 +67,11 @@ void Settings_Store::Save() {
     dirty_ = false;
     if (!text_.Unwritable_Reason().empty())
         throw core::Run_Error::Numbered(core::Err_Path_File_Access, path_ + ": " + text_.Unwritable_Reason());
-    core::Write_File_Atomically(path_, text_.Bytes());
+    std::string bytes = text_.Bytes();
+    // Changes that end where they began (a list rewritten as it was) cost no write.
+    if (bytes == on_disk_) return;
+    core::Write_File_Atomically(path_, bytes);
+    on_disk_ = std::move(bytes);
 }
 
 Settings_Store::Batch::Batch(Settings_Store& store) : store_(store) {

@@ -77,6 +77,7 @@ private:
 
     std::string path_;
     core::Ini_Text text_;
+    std::string on_disk_;                  // the file's bytes as last read or written
     std::optional<core::File_Lock> lock_;  // held while a batch is open
     int batch_depth_ = 0;
     bool dirty_ = false;

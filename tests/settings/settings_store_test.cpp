@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/run_error.h"
 #include "tests/support/file_size_limit.h"
@@ -81,6 +82,30 @@ TEST(Settings_Store, BatchWritesOnceAtTheEnd) {
         outer.Commit();
     }
     EXPECT_EQ(Read_Bytes(dir.File("s.ini")), "[A]\nx=1\ny=2\n");
+}
+
+TEST(Settings_Store, ChangesThatEndWhereTheyBeganWriteNothing) {
+    Temp_Dir dir;
+    const std::string path = dir.File("s.ini");
+    test_support::Write_Bytes(path, "[A]\nx=1\ny=2\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    Settings_Store store(path);
+    {
+        // A list rewritten as it was: removed, then set again in the same order.
+        Settings_Store::Batch batch(store);
+        store.Delete_Section("A");
+        store.Set("A", "x", "1");
+        store.Set("A", "y", "2");
+        batch.Commit();
+    }
+    store.Set("A", "x", "1");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was not replaced";
+
+    store.Set("A", "x", "3");
+    EXPECT_EQ(Read_Bytes(path), "[A]\nx=3\ny=2\n");
 }
 
 TEST(Settings_Store, MalformedFileIsReadAsFarAsItMakesSenseAndKept) {
