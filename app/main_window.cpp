@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -61,13 +62,14 @@ QColor From_Colour_Number(long number) {
                   static_cast<int>((number >> 16) & 0xFF));
 }
 
+// The mirrored choosers share one list: setting it sets them all.
 void Set_Items(QComboBox* combo, const QStringList& items) {
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItems(items);
+    auto* list = static_cast<QStringListModel*>(combo->model());
+    list->setStringList(items);
 }
 
 void Select_Quietly(QComboBox* combo, int index) {
+    if (!combo) return;  // its tab was not opened yet
     const QSignalBlocker block(combo);
     combo->setCurrentIndex(index);
 }
@@ -120,12 +122,11 @@ void Main_Window::Start_Up() {
         url_text_colour_ = c_.Text1_0->palette().color(QPalette::Text);
         Restore_Geometry();
         Set_Tab_Order();
-        Show_Options();
         program_.Find_Bookmark_Files();
         const std::optional<std::size_t> selected = Start_Selection(program_);
         QStringList paths;
         for (const auto& row : program_.files) paths << To_QString(row.File);
-        for (QComboBox* combo : {c_.Combo1_0, c_.Combo1_1, c_.Combo1_2}) Set_Items(combo, paths);
+        Set_Items(c_.Combo1_0, paths);
         if (selected) Select_File(*selected);
         Arm_Holding_Timer();
         if (c_.TabStrip1->currentIndex() != Bookmark_Tab) {
@@ -141,11 +142,25 @@ void Main_Window::Start_Up() {
 void Main_Window::Show_Options() {
     const settings::Options& options = program_.options;
     for (std::size_t i = 0; i < settings::Option_Table.size(); ++i) {
+        if (!c_.Setting[i]) continue;
         const QSignalBlocker block(c_.Setting[i]);
         c_.Setting[i]->setChecked(options.*settings::Option_Table[i].flag);
     }
-    c_.Text1_4->setText(QString::number(options.Watch_Delay));
-    c_.Text2_4->setText(QString::number(options.Watch_Max_Length));
+    if (c_.Text1_4) c_.Text1_4->setText(QString::number(options.Watch_Delay));
+    if (c_.Text2_4) c_.Text2_4->setText(QString::number(options.Watch_Max_Length));
+}
+
+// A tab's controls are made when it is first shown: most runs never open them.
+void Main_Window::Ensure_Tab(int tab) {
+    if (!Build_Tab(c_, tab)) return;
+    Show_Options();
+    Select_Quietly(c_.Combo1_1, c_.Combo1_0->currentIndex());
+    Select_Quietly(c_.Combo1_2, c_.Combo1_0->currentIndex());
+    Select_Quietly(c_.Combo2_2, c_.Combo2_0->currentIndex());
+    if (c_.Label2_1) c_.Label2_1->setText(QStringLiteral(" "));
+    Connect_Tab(tab);
+    Set_Tab_Order();
+    Resize_Windows();
 }
 
 void Main_Window::Restore_Geometry() {
@@ -204,7 +219,7 @@ void Main_Window::Resize_Windows() {
         for (QWidget* frame : {static_cast<QWidget*>(c_.Frame1_0), static_cast<QWidget*>(c_.Frame2_0),
                                static_cast<QWidget*>(c_.Frame1_1), static_cast<QWidget*>(c_.Frame1_2),
                                static_cast<QWidget*>(c_.Frame1_3), static_cast<QWidget*>(c_.Frame1_4)})
-            frame->setGeometry(in_page(layout.At(frame->objectName().toStdString())));
+            if (frame) frame->setGeometry(in_page(layout.At(frame->objectName().toStdString())));
         for (const auto& [name, place] : layout.Places) {
             if (name.rfind("Frame", 0) == 0 || name == "TabStrip1") continue;
             if (QWidget* widget = findChild<QWidget*>(To_QString(name))) widget->setGeometry(pixels(place));
@@ -265,6 +280,7 @@ bool Main_Window::Bookmark_File_Missing() {
 void Main_Window::TabStrip1_Click() {
     core::Trap(program_.reporter, "TabStrip1_Click", [&] {
         const int tab = c_.TabStrip1->currentIndex();
+        Ensure_Tab(tab);
         const bool starting = window_.Startup_In_Progress;
         QPushButton* default_button = nullptr;
         QWidget* focus = nullptr;
@@ -306,7 +322,7 @@ void Main_Window::TabStrip1_Click() {
         default: break;
         }
         for (QPushButton* button : {c_.Save_URL_0, c_.Add_File_1, c_.Add_Header_0})
-            button->setDefault(button == default_button);
+            if (button) button->setDefault(button == default_button);
         if (!starting && focus) focus->setFocus();
         TabStops(tab);
         window_.Startup_In_Progress = false;
@@ -424,7 +440,6 @@ void Main_Window::Combo1_0_Click() {
         Select_Quietly(c_.Combo1_2, index);
         program_.state.Current_File = To_Std(c_.Combo1_0->currentText());
         Set_Items(c_.Combo2_0, {});
-        Set_Items(c_.Combo2_2, {});
         if (!core::Is_No_Value(program_.state.Current_File) && index >= 0) {
             File_Choice choice;
             {
@@ -445,7 +460,6 @@ void Main_Window::Combo1_0_Click() {
             QStringList folders;
             for (const std::string& folder : choice.Folders) folders << To_QString(folder);
             Set_Items(c_.Combo2_0, folders);
-            Set_Items(c_.Combo2_2, folders);
             if (!folders.isEmpty()) {
                 Select_Quietly(c_.Combo2_0, static_cast<int>(choice.Selected_Folder));
                 Combo2_0_Click(static_cast<int>(choice.Selected_Folder));
@@ -468,7 +482,7 @@ void Main_Window::Combo1_0_Click() {
             }
             c_.Panels[0]->clear();
         }
-        c_.Label2_1->setText(QStringLiteral(" "));
+        if (c_.Label2_1) c_.Label2_1->setText(QStringLiteral(" "));
     });
 }
 
@@ -497,18 +511,14 @@ void Main_Window::Remove_File(std::size_t index) {
         stores::Show_File_Failure(context, e);
         return;
     }
-    for (QComboBox* combo : {c_.Combo1_0, c_.Combo1_1, c_.Combo1_2}) {
-        const QSignalBlocker block(combo);
-        combo->removeItem(static_cast<int>(index));
-    }
+    c_.Combo1_0->model()->removeRow(static_cast<int>(index));
     if (c_.Combo1_0->count() > 0) {
         Select_File(0);
     } else {
         program_.state.Current_File.clear();
         Set_Items(c_.Combo2_0, {});
-        Set_Items(c_.Combo2_2, {});
     }
-    c_.Label2_1->setText(QStringLiteral(" "));
+    if (c_.Label2_1) c_.Label2_1->setText(QStringLiteral(" "));
 }
 
 void Main_Window::Force_Format(const std::string& new_file, const std::string&) {
@@ -723,6 +733,15 @@ void Main_Window::closeEvent(QCloseEvent* event) {
 
 // ---- Wiring
 
+void Main_Window::Connect_Tab(int tab) {
+    const auto choose_file = [this](int index) { Select_File(static_cast<std::size_t>(index)); };
+    if (tab == File_Tab) connect(c_.Combo1_1, qOverload<int>(&QComboBox::activated), this, choose_file);
+    if (tab == Folder_Tab) {
+        connect(c_.Combo1_2, qOverload<int>(&QComboBox::activated), this, choose_file);
+        connect(c_.Combo2_2, qOverload<int>(&QComboBox::activated), this, [this](int index) { Combo2_0_Click(index); });
+    }
+}
+
 // A tab caption and a button of the shown tab may share a mnemonic ("Settin&gs"
 // and "&Grab Clipboard"): the button of the tab the user is looking at wins, so
 // Alt+G grabs instead of leaving the Bookmark tab.
@@ -751,11 +770,7 @@ void Main_Window::Connect_Handlers() {
     qApp->installEventFilter(this);
     connect(c_.TabStrip1, &QTabWidget::currentChanged, this, [this] { TabStrip1_Click(); });
     connect(c_.Combo1_0, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_0_Click(); });
-    for (QComboBox* mirror : {c_.Combo1_1, c_.Combo1_2})
-        connect(mirror, qOverload<int>(&QComboBox::activated), this,
-                [this](int index) { Select_File(static_cast<std::size_t>(index)); });
     connect(c_.Combo2_0, qOverload<int>(&QComboBox::activated), this, [this](int index) { Combo2_0_Click(index); });
-    connect(c_.Combo2_2, qOverload<int>(&QComboBox::activated), this, [this](int index) { Combo2_0_Click(index); });
     connect(c_.Save_URL_0, &QPushButton::clicked, this, [this] { Save_URL_0_Click(); });
     connect(c_.Clear_URL_0, &QPushButton::clicked, this, [this] { Clear_URL_0_Click(); });
     connect(c_.Reparse_URL_0, &QPushButton::clicked, this, [this] { Reparse_URL_0_Click(); });

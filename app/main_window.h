@@ -56,6 +56,8 @@ protected:
 
 private:
     void Connect_Handlers();
+    void Connect_Tab(int tab);
+    void Ensure_Tab(int tab);
     QAbstractButton* Button_With_Mnemonic(const QKeySequence& key) const;
     void Set_Tab_Order();
     void TabStops(int tab);

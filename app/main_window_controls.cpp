@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -280,11 +281,13 @@ Controls Build_Controls(QMainWindow& window) {
         c.TabStrip1->addTab(c.Pages[i], QString::fromUtf8(tabs[i]));
     }
     Build_Bookmark_Tab(c);
-    Build_File_Tab(c);
-    Build_Folder_Tab(c);
-    Build_Settings_Tab(c);
-    Build_Popup_Tab(c);
     Build_Menus(window, c);
+    // The file and folder choosers of the Bookmark, File and Folder tabs show one
+    // list each: one model, so a long folder list is built once.
+    c.File_List = new QStringListModel(&window);
+    c.Folder_List = new QStringListModel(&window);
+    c.Combo1_0->setModel(c.File_List);
+    c.Combo2_0->setModel(c.Folder_List);
 
     c.StatusBar1 = window.statusBar();
     c.StatusBar1->setObjectName("StatusBar1");
@@ -303,6 +306,32 @@ Controls Build_Controls(QMainWindow& window) {
     c.Timer2->setObjectName("Timer2");
     c.Timer2->setInterval(1000);
     return c;
+}
+
+bool Build_Tab(Controls& c, int tab) {
+    switch (tab) {
+    case 1:
+        if (c.Frame1_1) return false;
+        Build_File_Tab(c);
+        c.Combo1_1->setModel(c.File_List);
+        break;
+    case 2:
+        if (c.Frame1_2) return false;
+        Build_Folder_Tab(c);
+        c.Combo1_2->setModel(c.File_List);
+        c.Combo2_2->setModel(c.Folder_List);
+        break;
+    case 3:
+        if (c.Frame1_3) return false;
+        Build_Settings_Tab(c);
+        break;
+    case 4:
+        if (c.Frame1_4) return false;
+        Build_Popup_Tab(c);
+        break;
+    default: return false;
+    }
+    return true;
 }
 
 }  // namespace app

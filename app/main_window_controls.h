@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
+class QStringListModel;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
@@ -72,6 +73,10 @@ struct Controls {
     QPushButton* PopupNew = nullptr;
     QLineEdit *Text1_4 = nullptr, *Text2_4 = nullptr;
 
+    // The lists the mirrored choosers share.
+    QStringListModel* File_List = nullptr;
+    QStringListModel* Folder_List = nullptr;
+
     // Menus
     QAction *Markstow_Open = nullptr, *Markstow_Exit = nullptr, *Markstow_Editor = nullptr,
             *Markstow_Contents = nullptr, *Markstow_About = nullptr;
@@ -81,7 +86,13 @@ struct Controls {
             *PopUp_ZivezadIvevu_Colour = nullptr;
 };
 
-// Creates every control with its caption, in the window.
+// Creates the window's controls with their captions: the tab strip, the
+// Bookmark tab, the menus and the status bar. The other tabs' frames are
+// built by Build_Tab when first shown.
 Controls Build_Controls(QMainWindow& window);
+
+// Builds the frame and controls of tab 1 to 4 (File, Folder, Settings, Popup)
+// once; false when it was built already.
+bool Build_Tab(Controls& controls, int tab);
 
 }  // namespace app

@@ -77,6 +77,7 @@ TEST_F(Bookmark_Window, ListsTheFoldersIndentedAndGrabsAndSavesIntoTheChosenOne)
     EXPECT_EQ(folders->itemText(0), "Top Level of Listing");
     EXPECT_EQ(folders->itemText(2), "News");
     EXPECT_EQ(folders->itemText(3), "     Local");
+    for (int tab : {2, 0}) Find<QTabWidget>("TabStrip1")->setCurrentIndex(tab);  // the Folder tab's mirror exists
     EXPECT_EQ(Find<QComboBox>("Combo2_2")->count(), 4);
 
     Choose("Combo2_0", 2);
@@ -161,9 +162,11 @@ TEST_F(Bookmark_Window, ExitAfterSaveClosesTheWindow) {
 
 TEST_F(Bookmark_Window, MinimiseAfterSaveMinimises) {
     Start_With_Netscape("Minimise after Save=True\n");
+    Find<QTabWidget>("TabStrip1")->setCurrentIndex(3);
     EXPECT_TRUE(Find<QCheckBox>("Setting_2")->isChecked()) << "the box shows the stored option";
     EXPECT_FALSE(Find<QCheckBox>("Setting_5")->isChecked());
     Type("Text1_0", "https://example.org/then-minimise");
+    Find<QTabWidget>("TabStrip1")->setCurrentIndex(0);
     Click("Save_URL_0");
     EXPECT_TRUE(window->isMinimized());
 }
@@ -212,6 +215,7 @@ TEST_F(Window_Test, TheFtpLayoutFollowsAWsFtpFileAndAnFtpUrlSwitchesToIt) {
     EXPECT_EQ(Text("Label3_0"), "&URL");
     EXPECT_TRUE(Find<QPlainTextEdit>("Text4_0")->isVisible());
 
+    for (int tab : {1, 2, 0}) Find<QTabWidget>("TabStrip1")->setCurrentIndex(tab);  // the mirrors exist
     Choose("Combo1_0", 1);
     EXPECT_EQ(program->state.Current_Format, "WS_FTP");
     EXPECT_EQ(Find<QComboBox>("Combo1_1")->currentIndex(), 1);
@@ -270,7 +274,7 @@ TEST_F(Window_Test, AFileThatVanishesWhileRunningIsDroppedWhenChosen) {
     EXPECT_EQ(Find<QComboBox>("Combo1_1")->count(), 1);
     EXPECT_EQ(program->state.Current_File, first);
     EXPECT_EQ(Setting("Bookmark List", "File 1"), "<absent>");
-    EXPECT_EQ(Find<QComboBox>("Combo2_2")->count(), 4) << "the remaining file's folders are listed";
+    EXPECT_EQ(Find<QComboBox>("Combo2_0")->count(), 4) << "the remaining file's folders are listed";
 }
 
 TEST_F(Bookmark_Window, GrabClipboardOnRestoreGrabsWhenTheWindowFirstAppears) {
@@ -381,6 +385,8 @@ TEST_F(Bookmark_Window, HeldBookmarksArmTheRetryTimer) {
 
 TEST_F(Bookmark_Window, EveryControlCarriesItsName) {
     Start_With_Netscape();
+    auto* tabs = Find<QTabWidget>("TabStrip1");
+    for (int tab : {1, 2, 3, 4, 0}) tabs->setCurrentIndex(tab);  // each tab's controls are made when first shown
     for (const char* name :
          {"TabStrip1",    "StatusBar1",     "Frame1_0",     "Frame2_0",     "Frame1_1",        "Frame1_2",
           "Frame1_3",     "Frame1_4",       "Combo1_0",     "Combo2_0",     "Text1_0",         "Text2_0",
@@ -390,7 +396,6 @@ TEST_F(Bookmark_Window, EveryControlCarriesItsName) {
           "Setting_13",   "Option1_1_9",    "PopupBase",    "PopupSeln",    "PopupCommand_3",  "PopupNew",
           "Text1_4",      "Text2_4",        "RichTextBox1", "Divider1"})
         EXPECT_NE(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
-    auto* tabs = Find<QTabWidget>("TabStrip1");
     const char* captions[] = {"Bookmar&k", "Fi&le", "Fol&der", "Settin&gs", "&Popup"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(tabs->tabText(i), captions[i]);
     EXPECT_EQ(Find<QGroupBox>("Frame1_0")->title(), "Select file and folder and edit Netscape bookmark");
