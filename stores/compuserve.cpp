@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "stores/format_check.h"
 #include "stores/formats.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
@@ -180,10 +181,21 @@ std::string Compuserve_Entry(const Store_Context&, const Bookmark_State& state) 
     return "Item\r\n" + state.Bookmark_Description + "\r\n" + state.Bookmark_URL;
 }
 
+// An empty file is what the template writes but for its "Hotlist" line, which
+// the first new folder adds; any other hotlist has one.
+std::string Compuserve_Format_Problem(std::string_view bytes) {
+    const std::string kind = "Compuserve hotlist";
+    if (std::string problem = Text_File_Problem(bytes, kind, Empty_File::Usable); !problem.empty()) return problem;
+    if (Holds_No_Text(bytes)) return {};
+    for (const auto line : Lines_Of(bytes))
+        if (Is_List_Header(core::Trimmed_Blanks(line))) return {};
+    return "is not a " + kind + ": it has no \"Hotlist\" line";
+}
+
 }  // namespace
 
-const Store_Procedures Compuserve_Procedures{List_Compuserve_Folders,  Write_URL_to_Compuserve,
-                                             Duplicate_Compuserve_URL, Create_New_Compuserve_File,
-                                             Add_Compuserve_Header,    Compuserve_Entry};
+const Store_Procedures Compuserve_Procedures{
+    List_Compuserve_Folders, Write_URL_to_Compuserve, Duplicate_Compuserve_URL, Create_New_Compuserve_File,
+    Add_Compuserve_Header,   Compuserve_Entry,        Compuserve_Format_Problem};
 
 }  // namespace stores

@@ -9,6 +9,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "stores/csv_records.h"
+#include "stores/format_check.h"
 #include "stores/formats.h"
 #include "stores/new_file_template.h"
 #include "stores/store_procedures.h"
@@ -82,6 +83,30 @@ std::string Row_Under(const Columns& columns, std::string_view entry) {
     return row;
 }
 
+constexpr std::string_view Ends_In_Quotes = "the file ends inside a quoted field";
+constexpr std::string_view No_URL_Column = "its header row names no URL column";
+
+// What adding a row needs to know of a list.
+struct List_Shape {
+    // The list's own line ending: the first one that ends a record, not one
+    // inside a quoted field; "" when no record has ended yet.
+    std::string ending;
+    bool ends_in_quotes = false;  // a row added after it would land inside a field
+    std::optional<Columns> columns;
+};
+
+List_Shape Shape_Of(std::string_view bytes) {
+    List_Shape shape;
+    std::size_t row_number = 0;
+    CSV_Records records(bytes);
+    for (std::vector<std::string> fields; records.Next(fields);) {
+        if (row_number++ == 0 && records.Complete()) shape.columns = Header_Columns(fields);
+        if (shape.ending.empty()) shape.ending = records.Ending();
+        shape.ends_in_quotes = !records.Complete();
+    }
+    return shape;
+}
+
 }  // namespace
 
 std::string CSV_Row(std::string_view url, std::string_view name, std::string_view description) {
@@ -100,34 +125,23 @@ void Write_URL_to_CSV(Store_Context& context, Bookmark_State& state, const std::
         core::Rewrite_File(path, [&](const std::optional<std::string>& now) -> std::optional<std::string> {
             // A list that vanished is made again, without its header row.
             std::string bytes = now.value_or(std::string());
-            // The list's own line ending is the first one that ends a record, not
-            // one inside a quoted field.
-            std::string ending;
-            bool open_quote = false;
-            std::size_t row_number = 0;
-            std::optional<Columns> columns;
-            CSV_Records records(bytes);
-            for (std::vector<std::string> fields; records.Next(fields);) {
-                if (row_number++ == 0 && records.Complete()) columns = Header_Columns(fields);
-                if (ending.empty()) ending = records.Ending();
-                open_quote = !records.Complete();
-            }
-            if (open_quote) throw Invalid_File_Format(path, "the file ends inside a quoted field");
+            const List_Shape shape = Shape_Of(bytes);
+            if (shape.ends_in_quotes) throw Invalid_File_Format(path, std::string(Ends_In_Quotes));
             std::string row = entry;
-            if (columns) {
+            if (shape.columns) {
                 // Without a URL column the bookmark would be filed where no reader looks for it.
-                no_url_column = !columns->url;
+                no_url_column = !shape.columns->url;
                 if (no_url_column) return std::nullopt;
-                row = Row_Under(*columns, entry);
+                row = Row_Under(*shape.columns, entry);
             }
-            if (ending.empty()) ending = "\r\n";
+            const std::string ending = shape.ending.empty() ? "\r\n" : shape.ending;
             if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += ending;
             bytes += row;
             bytes += ending;
             return bytes;
         });
     });
-    if (no_url_column) Refuse_Entry(context, state, "URL", path, "its header row names no URL column");
+    if (no_url_column) Refuse_Entry(context, state, "URL", path, No_URL_Column);
 }
 
 bool Duplicate_CSV_URL(Store_Context& context, Bookmark_State& state) {
@@ -169,9 +183,23 @@ std::string CSV_Entry(const Store_Context&, const Bookmark_State& state) {
     return CSV_Row(state.Bookmark_URL, state.Bookmark_Description, " ");
 }
 
+// Any text is a list; the writer starts an empty one. Refused are only the
+// lists every save into would be refused for.
+std::string CSV_Format_Problem(std::string_view bytes) {
+    const std::string kind = "CSV file";
+    if (std::string problem = Text_File_Problem(bytes, kind, Empty_File::Usable); !problem.empty()) return problem;
+    const List_Shape shape = Shape_Of(bytes);
+    const auto refused = [&kind](std::string_view why) {
+        return "is not a " + kind + " Markstow can add to: " + std::string(why);
+    };
+    if (shape.ends_in_quotes) return refused(Ends_In_Quotes);
+    if (shape.columns && !shape.columns->url) return refused(No_URL_Column);
+    return {};
+}
+
 }  // namespace
 
 const Store_Procedures CSV_Procedures{nullptr, Write_URL_to_CSV, Duplicate_CSV_URL, Create_New_CSV_File,
-                                      nullptr, CSV_Entry};
+                                      nullptr, CSV_Entry,        CSV_Format_Problem};
 
 }  // namespace stores

@@ -1,7 +1,9 @@
 #include "stores/ie16.h"
 
+#include "core/encodings.h"
 #include "core/files.h"
 #include "core/text.h"
+#include "stores/format_check.h"
 #include "stores/html_text.h"
 #include "stores/record_rewrite.h"
 #include "stores/store_procedures.h"
@@ -27,6 +29,17 @@ std::string Resolve_Inside(std::string folder, const std::string& relative) {
 std::string IE16_Entry(const Store_Context&, const Bookmark_State& state) {
     return "<a href=\"" + Encode_Href(state.Bookmark_URL) + "\">" + Escape_Html_Text(state.Bookmark_Description) +
            "</a><br>";
+}
+
+// The hotlist is an HTML page, one link per line: its first text is a tag. The
+// writer adds its line to any such page, and to an empty file.
+std::string IE16_Format_Problem(std::string_view bytes) {
+    const std::string kind = "16-bit Internet Explorer hotlist";
+    if (std::string problem = Text_File_Problem(bytes, kind, Empty_File::Usable); !problem.empty()) return problem;
+    const std::string_view text = core::Without_Utf8_Bom(bytes);
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || text[first] == '<') return {};
+    return "is not a " + kind + ": it is not an HTML page";
 }
 
 }  // namespace
@@ -64,7 +77,7 @@ void Write_URL_to_Internet_Explorer_16(Store_Context& context, Bookmark_State& s
     });
 }
 
-const Store_Procedures IE16_Procedures{nullptr,   Write_URL_to_Internet_Explorer_16, nullptr, nullptr, nullptr,
-                                       IE16_Entry};
+const Store_Procedures IE16_Procedures{
+    nullptr, Write_URL_to_Internet_Explorer_16, nullptr, nullptr, nullptr, IE16_Entry, IE16_Format_Problem};
 
 }  // namespace stores

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "stores/date_text.h"
+#include "stores/format_check.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
 #include "stores/record_rewrite.h"
@@ -186,6 +187,15 @@ std::string Mosaic_Entry(const Store_Context& context, const Bookmark_State& sta
     return state.Bookmark_Description + "," + state.Bookmark_URL + "," + Mosaic_Date_Time(context.Clock.Local_Time());
 }
 
+// Bookmarks and new folders are filed into a menu: a file that names none has no place for them.
+std::string Mosaic_Format_Problem(std::string_view bytes) {
+    const std::string kind = "Mosaic hotlist";
+    if (std::string problem = Text_File_Problem(bytes, kind, Empty_File::Refused); !problem.empty()) return problem;
+    for (const auto line : Lines_Of(bytes))
+        if (Is_Menu_Name(line)) return {};
+    return "is not a " + kind + ": it names no menu (no \"Menu_Name=\" line)";
+}
+
 }  // namespace
 
 const Store_Procedures Mosaic_Procedures{Always_Listed<Read_Mosaic_Headers>,
@@ -193,6 +203,7 @@ const Store_Procedures Mosaic_Procedures{Always_Listed<Read_Mosaic_Headers>,
                                          Duplicate_Mosaic_URL,
                                          Create_New_Mosaic_File,
                                          Add_Mosaic_Header,
-                                         Mosaic_Entry};
+                                         Mosaic_Entry,
+                                         Mosaic_Format_Problem};
 
 }  // namespace stores

@@ -4,6 +4,7 @@
 
 #include "core/encodings.h"
 #include "core/text.h"
+#include "stores/format_check.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
 #include "stores/record_rewrite.h"
@@ -19,11 +20,24 @@ constexpr std::string_view Top_Level_Name = "Top level of listing";
 // What the folder list and the folder argument call a folder block's name.
 std::string_view Shown_Name(std::string_view name) { return core::Is_No_Value(name) ? Top_Level_Name : name; }
 
-void Require_Version(const std::string& path, std::string first_line) {
-    first_line = std::string(core::Without_Utf8_Bom(first_line));
-    if (core::Equal_Ignoring_Case(core::Trim_Blanks(first_line), Version_Line)) return;
-    throw Invalid_File_Format(path, "the first line is \"" + first_line + "\", not \"" + std::string(Version_Line) +
-                                        "\": Markstow adds only to hot lists of that version");
+// "" when the first line names the version this store reads, else why it does not.
+std::string Version_Problem(std::string_view first_line) {
+    first_line = core::Without_Utf8_Bom(first_line);
+    if (core::Equal_Ignoring_Case(core::Trimmed_Blanks(first_line), Version_Line)) return {};
+    // Enough to tell the version by; a file of another kind may have a line of any length.
+    std::string quoted(first_line);
+    if (quoted.size() > 80) {
+        std::size_t cut = 80;
+        while (cut > 0 && (static_cast<unsigned char>(quoted[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        quoted = quoted.substr(0, cut) + "...";
+    }
+    return "the first line is \"" + quoted + "\", not \"" + std::string(Version_Line) +
+           "\": Markstow adds only to hot lists of that version";
+}
+
+void Require_Version(const std::string& path, const std::string& first_line) {
+    const std::string problem = Version_Problem(first_line);
+    if (!problem.empty()) throw Invalid_File_Format(path, problem);
 }
 
 // A count line: plain digits are read here, as every line of a large hot list
@@ -225,6 +239,14 @@ std::string Opera_Entry(const Store_Context&, const Bookmark_State& state) {
     return state.Bookmark_Description + "\r\n1\r\n" + state.Bookmark_URL;
 }
 
+// The writer needs the version line and the counts after it, so an empty file will not do.
+std::string Opera_Format_Problem(std::string_view bytes) {
+    const std::string kind = "Opera hot list";
+    if (std::string problem = Text_File_Problem(bytes, kind, Empty_File::Refused); !problem.empty()) return problem;
+    const std::string problem = Version_Problem(Lines_Of(bytes).front());
+    return problem.empty() ? problem : "is not an " + kind + " Markstow can add to: " + problem;
+}
+
 }  // namespace
 
 const Store_Procedures Opera_Procedures{Always_Listed<Read_opera_Headers>,
@@ -240,6 +262,7 @@ const Store_Procedures Opera_Procedures{Always_Listed<Read_opera_Headers>,
                                         Duplicate_Opera_URL,
                                         Create_New_Opera_File,
                                         Add_Opera_Folder,
-                                        Opera_Entry};
+                                        Opera_Entry,
+                                        Opera_Format_Problem};
 
 }  // namespace stores

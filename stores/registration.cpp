@@ -1,6 +1,10 @@
 #include "stores/registration.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "core/files.h"
@@ -30,6 +34,49 @@ bool Add_Again(Store_Context& context, const Registered_Files& files, const std:
     if (!files.Contains(path)) return true;
     return platform::Ask(context.Dialogs, "Bookmark file  \"" + path + "\" already added.\r\rAdd it again?",
                          platform::Icon::Exclamation, {}, platform::help::Bookmark_File_Problems);
+}
+
+// The problem is told as the words that follow the file's path.
+Registration Refuse_Picked_File(Store_Context& context, const std::string& path, const std::string& problem) {
+    platform::Tell(context.Dialogs, "Bookmark file\n" + path + "\n" + problem, platform::Icon::Exclamation,
+                   platform::help::Bookmark_File_Problems);
+    return Registration::Bad_Input;
+}
+
+Registration Giving_Problems(Store_Context& context, const std::string& path, int error) {
+    platform::Tell(context.Dialogs, "Bookmark File is giving problems\n" + path, platform::Icon::Critical,
+                   platform::help::Bookmark_File_Problems);
+    platform::Tell(context.Dialogs, Error_Text(error), platform::Icon::Critical, platform::help::Error_Number);
+    return Registration::Bad_Input;
+}
+
+// What the path names when that is not a file a store could rewrite; "" for a
+// file or nothing. Asked before anything opens it: opening a pipe would wait
+// for a writer.
+std::string Not_A_File(const std::string& path) {
+    if (path.back() == '/') return "is a folder, not a file";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    return {};
+}
+
+// Why an existing, readable file cannot be registered in the format's row; ""
+// when it can. Reading it may throw core::Run_Error.
+std::string Existing_File_Problem(const Format_Row& row, const std::string& path) {
+    if (const auto check = row.procedures->Format_Problem) {
+        const std::optional<std::string> bytes = core::Read_File_If_Exists(path);
+        if (!bytes) throw core::Error_From_Errno(ENOENT, path);  // gone since it was looked at
+        std::string problem = check(*bytes);
+        if (!problem.empty()) return problem;
+    }
+    // Every save replaces the file (the one a link names) through a new file
+    // beside it, so a folder that cannot be written fails every save.
+    const std::string folder = core::Folder_Of(core::Resolve_Link(path));
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "is in a folder that cannot be written, so it could never be saved:\n" + folder;
+    return {};
 }
 
 Registration Register_Favorites(Store_Context& context, settings::Settings_Store& store, Registered_Files& files,
@@ -81,6 +128,8 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
     if (row->identifier == formats::FTP_Explorer) return Register_FTP_Explorer(context, store, files, default_folder);
 
     if (core::Is_No_Value(path)) return Registration::Bad_Input;
+    if (const std::string problem = Not_A_File(path); !problem.empty())
+        return Refuse_Picked_File(context, path, problem);
     const int access = Check_File_Access(path);
     if (access == core::Err_File_Not_Found) {
         if (row->dialog.must_exist) {
@@ -99,10 +148,14 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
             return Registration::Bad_Input;
         }
     } else if (access != 0) {
-        platform::Tell(context.Dialogs, "Bookmark File is giving problems\n" + path, platform::Icon::Critical,
-                       platform::help::Bookmark_File_Problems);
-        platform::Tell(context.Dialogs, Error_Text(access), platform::Icon::Critical, platform::help::Error_Number);
-        return Registration::Bad_Input;
+        return Giving_Problems(context, path, access);
+    } else {
+        try {
+            if (const std::string problem = Existing_File_Problem(*row, path); !problem.empty())
+                return Refuse_Picked_File(context, path, problem);
+        } catch (const core::Run_Error& error) {
+            return Giving_Problems(context, path, error.Number());
+        }
     }
     if (!Add_Again(context, files, path)) return Registration::Declined;
     files.Add(store, {path, default_folder, format});

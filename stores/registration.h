@@ -26,7 +26,10 @@ enum class Registration {
 // - a file format: a file that does not exist is created through the format's
 //   template (or, where the format needs an existing file, refused); one that
 //   cannot be opened or created is refused with "Bookmark File is giving
-//   problems" or "Bookmark File cannot be created" and the error;
+//   problems" or "Bookmark File cannot be created" and the error; a folder, a
+//   pipe or a device, a file in a folder that cannot be written, and a file
+//   whose content the format's store cannot work with are refused with
+//   "Bookmark file", the path and the problem, before anything is written;
 // - "Internet Explorer": path is the Favorites folder, which must exist;
 // - "FTP Explorer": the pseudo-path "FTP Explorer Profiles", once only, and only
 //   when FTP Explorer is installed (path is not used).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "stores/bookmark_state.h"
 #include "stores/store_context.h"
@@ -26,6 +27,10 @@ struct Store_Procedures {
     // The entry text Write_Entry receives for the bookmark in the state; a
     // store without one works from the state itself.
     std::string (*Entry)(const Store_Context&, const Bookmark_State&) = nullptr;
+    // Why an existing file, given as its bytes, is no file this store can work
+    // with, in the words that follow its path ("is empty: ..."); "" when it is
+    // one. Registration refuses such a file. Missing: any file will do.
+    std::string (*Format_Problem)(std::string_view bytes) = nullptr;
 };
 
 // A reader for the contract from one that lists whatever it finds.

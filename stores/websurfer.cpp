@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "stores/format_check.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
 #include "stores/record_rewrite.h"
@@ -143,6 +144,18 @@ std::string Websurfer_Entry(const Store_Context&, const Bookmark_State& state) {
     return "\"" + state.Bookmark_Description + "\",\"" + state.Bookmark_URL + "\"";
 }
 
+// Bookmarks and new folders are filed into a section: a file without a section
+// header has no place for them. An entry line may hold "[" too, but never at its start.
+std::string Websurfer_Format_Problem(std::string_view bytes) {
+    const std::string kind = "Websurfer hotlist";
+    if (std::string problem = Text_File_Problem(bytes, kind, Empty_File::Refused); !problem.empty()) return problem;
+    for (const auto line : Lines_Of(bytes)) {
+        const std::string_view trimmed = core::Trim_White(line);
+        if (!trimmed.empty() && trimmed.front() == '[' && !Section_Name(trimmed).empty()) return {};
+    }
+    return "is not a " + kind + ": it has no section header such as [\"Sections\"]";
+}
+
 }  // namespace
 
 const Store_Procedures Websurfer_Procedures{Always_Listed<Read_Websurfer_Headers>,
@@ -150,6 +163,7 @@ const Store_Procedures Websurfer_Procedures{Always_Listed<Read_Websurfer_Headers
                                             Duplicate_Websurfer_URL,
                                             Create_New_Websurfer_File,
                                             Add_Websurfer_Header,
-                                            Websurfer_Entry};
+                                            Websurfer_Entry,
+                                            Websurfer_Format_Problem};
 
 }  // namespace stores

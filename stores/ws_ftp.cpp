@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "capture/string_helpers.h"
+#include "core/encodings.h"
+#include "core/ini_text.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
@@ -19,6 +21,23 @@ std::string Last_Component(std::string url) { return capture::FileName_Extract(u
 
 void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string&) {
     Write_URL_to_WS_FTP(context, state);
+}
+
+// The site file is an INI file, in UTF-8 or UTF-16, whose sites are sections:
+// the first line other than blanks and comments is a section header. An empty
+// file gets its first site's section.
+std::string WS_FTP_Format_Problem(std::string_view bytes) {
+    const std::string kind = "WS_FTP site file";
+    const std::string unwritable = core::Ini_Text::Parse(bytes).Unwritable_Reason();
+    if (!unwritable.empty()) return "is not a " + kind + " Markstow can add to: " + unwritable;
+    const std::string decoded = core::Decode_Text_File(bytes).text;
+    for (const core::Text_Line& line : core::Split_Lines(decoded)) {
+        const std::string_view text = core::Trim_White(line.content);
+        if (text.empty() || text.front() == ';') continue;
+        if (text.front() == '[' && text.find(']') != std::string_view::npos) return {};
+        return "is not a " + kind + ": it does not start with a [section] line";
+    }
+    return {};
 }
 
 }  // namespace
@@ -100,6 +119,7 @@ void Write_URL_to_WS_FTP(Store_Context& context, Bookmark_State& state) {
     }
 }
 
-const Store_Procedures WS_FTP_Procedures{nullptr, Write_Entry, Duplicate_WS_FTP, nullptr, nullptr};
+const Store_Procedures WS_FTP_Procedures{nullptr, Write_Entry, Duplicate_WS_FTP,     nullptr,
+                                         nullptr, nullptr,     WS_FTP_Format_Problem};
 
 }  // namespace stores

@@ -1,14 +1,18 @@
 #include "stores/registration.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/encodings.h"
 #include "settings/settings_store.h"
+#include "stores/store_dispatch.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/real_fixtures.h"
 #include "tests/support/store_services.h"
 
 namespace {
@@ -23,6 +27,8 @@ using test_support::Write_Bytes;
 
 using Row = std::vector<std::string>;
 using Entries = std::vector<std::pair<std::string, std::string>>;
+
+const char* const Netscape_File = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n</DL><p>\n";
 
 struct Registering : ::testing::Test {
     Registering() : store(services.dir.File("Markstow.ini")) {}
@@ -40,6 +46,26 @@ struct Registering : ::testing::Test {
         Entries entries;
         for (const auto& entry : store.Section("Bookmark List")) entries.push_back(entry);
         return entries;
+    }
+    // The bytes of the file the format's template makes.
+    std::string Template_Of(const std::string& format) {
+        const std::string path = services.dir.File("template of " + format);
+        if (!Exists(path)) {
+            EXPECT_EQ(stores::Create_New_Bookmark_File(context, path, "Listed", format), 0) << format;
+        }
+        return Read_Bytes(path);
+    }
+    // Registering path under format is refused with "Bookmark file", the path
+    // and the problem, and registers nothing.
+    void Expect_Refused(const std::string& path, const std::string& format, const std::string& problem) {
+        services.dialogs.shown.clear();
+        const std::size_t before = files.size();
+        EXPECT_EQ(Register(path, format), Registration::Bad_Input) << path;
+        ASSERT_EQ(services.dialogs.shown.size(), 1u) << path;
+        EXPECT_EQ(services.dialogs.shown[0].text, "Bookmark file\n" + path + "\n" + problem);
+        EXPECT_EQ(services.dialogs.shown[0].icon, platform::Icon::Exclamation);
+        EXPECT_EQ(services.dialogs.shown[0].help_context, 3580);
+        EXPECT_EQ(files.size(), before);
     }
     void Install_FTP_Explorer() {
         services.registry.values[{"Software\\FTP Explorer\\FTP Explorer\\Settings", "Window"}] = {
@@ -73,7 +99,7 @@ TEST_F(Registering, ExistingFileIsRegisteredAsItIs) {
 
 TEST_F(Registering, SamePathAgainAsksAddItAgain) {
     const std::string path = services.dir.File("bookmark.htm");
-    Write_Bytes(path, "");
+    Write_Bytes(path, Netscape_File);
     ASSERT_EQ(Register(path, "Netscape"), Registration::Added);
 
     services.dialogs.answers = {Answer::No};
@@ -135,6 +161,165 @@ TEST_F(Registering, FormatsThatNeedAnExistingFileRefuseAMissingOne) {
         EXPECT_FALSE(Exists(path));
     }
     EXPECT_TRUE(files.empty());
+}
+
+// Each case is an existing file picked for a format: taken as it is, or refused
+// with the problem its store would meet, and left as it was.
+TEST_F(Registering, AnExistingFileMustBeOneItsFormatsStoreCanWorkWith) {
+    const auto utf16 = [](const std::string& text) {
+        return std::string(core::Utf16le_Bom) + core::Utf8_To_Utf16le(text).value();
+    };
+    const std::string not_netscape =
+        "is not a Netscape bookmark file: it does not start with <!DOCTYPE NETSCAPE-Bookmark-file-1>";
+    const std::string opera_version =
+        "\", not \"Opera Hot List Version 1.0\": Markstow adds only to hot lists of that version";
+    struct Case {
+        std::string format;
+        std::string bytes;
+        std::string problem;  // "" when it is registered
+    };
+    const std::vector<Case> cases{
+        // What each format's own template writes, or its own kind of file.
+        {"Netscape", Template_Of("Netscape"), ""},
+        {"Opera", Template_Of("Opera"), ""},
+        {"Mosaic", Template_Of("Mosaic"), ""},
+        {"Compuserve", Template_Of("Compuserve"), ""},
+        {"Websurfer", Template_Of("Websurfer"), ""},
+        {"CSV", Template_Of("CSV"), ""},
+        {"Internet Explorer 16", "<a href=\"http://a.example/\">A</a><br>\r\n", ""},
+        {"WS_FTP", "; sites\r\n[_config_]\r\nSESSION=a\r\n", ""},
+        {"WS_FTP", utf16("[_config_]\r\nSESSION=a\r\n"), ""},  // its INI files may be UTF-16
+        {"Netscape", "\xEF\xBB\xBF\n<!-- saved -->\n<!doctype netscape-bookmark-file-1>\n<DL><p>\n</DL><p>\n", ""},
+        // Another format's file.
+        {"Netscape", Template_Of("Opera"), not_netscape},
+        {"Opera", Template_Of("Netscape"),
+         "is not an Opera hot list Markstow can add to: the first line is \"<!DOCTYPE NETSCAPE-Bookmark-file-1>" +
+             opera_version},
+        {"Mosaic", Template_Of("Websurfer"), "is not a Mosaic hotlist: it names no menu (no \"Menu_Name=\" line)"},
+        {"Compuserve", Template_Of("Mosaic"), "is not a Compuserve hotlist: it has no \"Hotlist\" line"},
+        // "[User Menu0]" is a Mosaic section, with no quoted name.
+        {"Websurfer", Template_Of("Mosaic"),
+         "is not a Websurfer hotlist: it has no section header such as [\"Sections\"]"},
+        {"Internet Explorer 16", Template_Of("Opera"),
+         "is not a 16-bit Internet Explorer hotlist: it is not an HTML page"},
+        {"WS_FTP", Template_Of("Netscape"), "is not a WS_FTP site file: it does not start with a [section] line"},
+        // What every later save would refuse.
+        {"CSV", "\"http://a.example/,A\r\n",
+         "is not a CSV file Markstow can add to: the file ends inside a quoted field"},
+        {"CSV", "Name,Description\r\nA,B\r\n",
+         "is not a CSV file Markstow can add to: its header row names no URL column"},
+        {"Netscape", "<!DOCTYPE html>\n<html><title>Links</title><body><a href=\"http://a.example/\">A</a></body>\n",
+         not_netscape},
+        {"Netscape", utf16(Netscape_File),
+         "is a UTF-16 text file: Markstow reads Netscape bookmark files only as UTF-8"},
+        {"Opera", "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n#FOLDER\n\tNAME=Trash\n",
+         "is not an Opera hot list Markstow can add to: the first line is \"Opera Hotlist version 2.0" + opera_version},
+        // Empty: taken only where the writer can start from nothing.
+        {"Netscape", "", "is empty: to start a new Netscape bookmark file, choose a file name that does not exist yet"},
+        {"Opera", "\r\n", "is empty: to start a new Opera hot list, choose a file name that does not exist yet"},
+        {"Websurfer", "", "is empty: to start a new Websurfer hotlist, choose a file name that does not exist yet"},
+        {"CSV", "", ""},
+        {"Compuserve", "", ""},
+        {"Internet Explorer 16", "", ""},
+        {"WS_FTP", "", ""},
+    };
+    Entries registered;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string path = services.dir.File("case " + std::to_string(i));
+        Write_Bytes(path, c.bytes);
+        SCOPED_TRACE(c.format + " case " + std::to_string(i));
+        if (c.problem.empty()) {
+            services.dialogs.shown.clear();
+            EXPECT_EQ(Register(path, c.format), Registration::Added);
+            EXPECT_TRUE(services.dialogs.shown.empty());
+            registered.push_back({"File " + std::to_string(registered.size()), path});
+        } else {
+            Expect_Refused(path, c.format, c.problem);
+        }
+        EXPECT_EQ(Read_Bytes(path), c.bytes);
+    }
+    Entries listed;
+    for (const auto& entry : List())
+        if (entry.first.rfind("File ", 0) == 0) listed.push_back(entry);
+    EXPECT_EQ(listed, registered);
+}
+
+TEST_F(Registering, RealExportsAreTakenUnderTheirFormat) {
+    MARKSTOW_REQUIRE_REAL_FIXTURES();
+    struct Kind {
+        std::string folder;
+        std::string format;
+    };
+    // Copied, so the test does not depend on who may write the shared folder.
+    const auto copy_of = [&](const fs::path& real) {
+        const std::string path = services.dir.File(real.filename().string());
+        fs::copy_file(real, path);
+        return path;
+    };
+    std::size_t taken = 0;
+    for (const Kind& kind : {Kind{"netscape", "Netscape"}, Kind{"csv", "CSV"}, Kind{"ini", "WS_FTP"}}) {
+        for (const auto& entry : fs::directory_iterator(test_support::Real_Fixture(kind.folder))) {
+            const std::string name = entry.path().filename().string();
+            if (kind.format == "WS_FTP" && name.rfind("WS_FTP", 0) != 0) continue;
+            EXPECT_EQ(Register(copy_of(entry.path()), kind.format), Registration::Added) << name;
+            ++taken;
+        }
+    }
+    EXPECT_EQ(taken, 12u);
+    EXPECT_TRUE(services.dialogs.shown.empty());
+
+    // Opera writes version 2.0 hot lists, which this store does not rewrite.
+    for (const auto& entry : fs::directory_iterator(test_support::Real_Fixture("opera"))) {
+        const std::string path = copy_of(entry.path());
+        Expect_Refused(path, "Opera",
+                       "is not an Opera hot list Markstow can add to: the first line is \"Opera Hotlist version 2.0\", "
+                       "not \"Opera Hot List Version 1.0\": Markstow adds only to hot lists of that version");
+    }
+}
+
+TEST_F(Registering, WhatIsNoFileIsRefusedBeforeItIsOpened) {
+    const std::string folder = services.dir.File("folder.htm");
+    fs::create_directory(folder);
+    // Nothing may open a pipe to read it: that waits for a writer.
+    const std::string pipe = services.dir.File("pipe.csv");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string format;
+        std::string problem;
+    } cases[] = {
+        {folder, "Netscape", "is a folder, not a file"}, {folder + "/", "CSV", "is a folder, not a file"},
+        {pipe, "CSV", "is not a regular file"},          {pipe, "WS_FTP", "is not a regular file"},
+        {"/dev/null", "Opera", "is not a regular file"},
+    };
+    for (const auto& c : cases) Expect_Refused(c.path, c.format, c.problem);
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(List().empty());
+}
+
+TEST_F(Registering, AFileThatCannotBeReadOrSavedIsRefused) {
+    if (!test_support::Permissions_Apply()) GTEST_SKIP() << "root reads and writes everything";
+    const std::string unreadable = services.dir.File("unreadable.htm");
+    Write_Bytes(unreadable, Netscape_File);
+    fs::permissions(unreadable, fs::perms::none);
+    EXPECT_EQ(Register(unreadable, "Netscape"), Registration::Bad_Input);
+    ASSERT_EQ(services.dialogs.shown.size(), 2u);
+    EXPECT_EQ(services.dialogs.shown[0].text, "Bookmark File is giving problems\n" + unreadable);
+    EXPECT_EQ(services.dialogs.shown[1].text, "Error 70\nPermission denied");
+
+    // Every save replaces the file through a new one beside it: in the folder
+    // the file is in, also when a link in another folder names it.
+    const std::string locked = services.dir.File("locked");
+    fs::create_directory(locked);
+    Write_Bytes(locked + "/bookmarks.htm", Netscape_File);
+    const std::string link = services.dir.File("link.htm");
+    fs::create_symlink(locked + "/bookmarks.htm", link);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string problem = "is in a folder that cannot be written, so it could never be saved:\n" + locked;
+    Expect_Refused(locked + "/bookmarks.htm", "Netscape", problem);
+    Expect_Refused(link, "Netscape", problem);
+    EXPECT_TRUE(List().empty());
 }
 
 TEST_F(Registering, FirstWSFTPFileIsRememberedForFTPSelection) {
@@ -208,7 +393,7 @@ TEST_F(Registering, UnknownFormatIsRefused) {
 
 TEST_F(Registering, RemovingTheMiddleRowRenumbersTheRest) {
     for (const std::string name : {"a.htm", "b.htm", "c.htm"}) {
-        Write_Bytes(services.dir.File(name), "");
+        Write_Bytes(services.dir.File(name), Netscape_File);
         ASSERT_EQ(Register(services.dir.File(name), "Netscape"), Registration::Added);
     }
     store.Set("Bookmark List", "Current Bookmark File", services.dir.File("b.htm"));
@@ -233,7 +418,7 @@ TEST_F(Registering, RemovingTheMiddleRowRenumbersTheRest) {
 // Another copy of the program (the command line, a second window) registers
 // and removes files while this one holds its list.
 TEST_F(Registering, RowsAnotherCopyRegisteredMeanwhileAreKept) {
-    for (const std::string name : {"a.htm", "b.htm", "c.htm"}) Write_Bytes(services.dir.File(name), "");
+    for (const std::string name : {"a.htm", "b.htm", "c.htm"}) Write_Bytes(services.dir.File(name), Netscape_File);
     settings::Settings_Store other_store(store.Path());
     stores::Registered_Files other_files;
     ASSERT_EQ(Register(services.dir.File("a.htm"), "Netscape"), Registration::Added);
