@@ -26,22 +26,27 @@
 
 #include "app/about_box.h"
 #include "app/bookmark_entry.h"
+#include "app/file_tab.h"
+#include "app/setting_click.h"
 #include "app/start_up.h"
 #include "app/twips.h"
 #include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "core/trap.h"
+#include "platform/qt/colour_number.h"
 #include "platform/qt/qt_strings.h"
 #include "settings/setting_keys.h"
 #include "stores/file_helpers.h"
 #include "stores/formats.h"
+#include "stores/ftp_explorer.h"
 #include "stores/netscape.h"
 #include "stores/store_dispatch.h"
 
 namespace app {
 namespace {
 
+using platform::qt::From_Colour_Number;
 using platform::qt::To_QString;
 using platform::qt::To_Std;
 
@@ -55,12 +60,6 @@ public:
     Busy_Pointer(const Busy_Pointer&) = delete;
     Busy_Pointer& operator=(const Busy_Pointer&) = delete;
 };
-
-// A colour as the settings keep it: red in the low byte, then green, then blue.
-QColor From_Colour_Number(long number) {
-    return QColor(static_cast<int>(number & 0xFF), static_cast<int>((number >> 8) & 0xFF),
-                  static_cast<int>((number >> 16) & 0xFF));
-}
 
 // The mirrored choosers share one list: setting it sets them all.
 void Set_Items(QComboBox* combo, const QStringList& items) {
@@ -159,6 +158,7 @@ void Main_Window::Ensure_Tab(int tab) {
     Select_Quietly(c_.Combo2_2, c_.Combo2_0->currentIndex());
     if (c_.Label2_1) c_.Label2_1->setText(QStringLiteral(" "));
     Connect_Tab(tab);
+    if (tab == Popup_Tab) Tab_5(program_.options.Watch_For_New_Bookmarks);
     Set_Tab_Order();
     Resize_Windows();
 }
@@ -304,10 +304,13 @@ void Main_Window::TabStrip1_Click() {
             if (program_.state.Format_Flags & stores::Flag_Add_Folder) focus = c_.Text2_1;
             break;
         case Settings_Tab: {
+            // Ticked or cleared by the program, the box still runs its click: the option follows.
             const bool ftp_file = !program_.files.FTP_File().empty();
-            const QSignalBlocker block(c_.Setting[9]);
             c_.Setting[9]->setEnabled(ftp_file);
-            c_.Setting[9]->setChecked(ftp_file);
+            if (c_.Setting[9]->isChecked() == ftp_file)
+                Setting_Click(9);
+            else
+                c_.Setting[9]->setChecked(ftp_file);
             focus = c_.Setting[0];
             break;
         }
@@ -364,19 +367,9 @@ void Main_Window::Tab_0() {
 
 void Main_Window::Tab_1() {
     core::Trap(program_.reporter, "Tab_1", [&] {
-        static const char* const captions[] = {"Netscape",
-                                               "WS_FTP",
-                                               "Internet Explorer 32 bit",
-                                               "Internet Explorer 16 bit",
-                                               "NCSA Mosaic",
-                                               "Compuserve Mosaic",
-                                               "Websurfer",
-                                               "FTP Explorer",
-                                               "CSV",
-                                               "Opera"};
         c_.Label2_1->setText(QStringLiteral(" "));
-        for (int i = 0; i < 10; ++i) {
-            c_.Option1_1[i]->setText(QString::fromUtf8(captions[i]));
+        for (std::size_t i = 0; i < c_.Option1_1.size(); ++i) {
+            c_.Option1_1[i]->setText(To_QString(std::string(stores::Format_Table[i].label)));
             c_.Option1_1[i]->setEnabled(false);
         }
         c_.Label3_1->setVisible(false);
@@ -675,6 +668,162 @@ void Main_Window::Browse_0_Click() {
 
 void Main_Window::Markstow_About_Click() { Show_About_Box(this); }
 
+// ---- The File tab
+
+void Main_Window::Add_File_1_Click() {
+    core::Trap(program_.reporter, "Add_File_1_Click", [&] {
+        c_.Label3_1->setText(QStringLiteral("Select Bookmark file format"));
+        c_.Label3_1->setVisible(true);
+        c_.Label3_1->setEnabled(true);
+        for (std::size_t i = 0; i < c_.Option1_1.size(); ++i) {
+            const bool ftp_explorer = stores::Format_Table[i].identifier == stores::formats::FTP_Explorer;
+            // FTP Explorer keeps its profiles in its own settings: offered only where it is installed.
+            c_.Option1_1[i]->setEnabled(!ftp_explorer || stores::FTP_Explorer_Installed(program_.registry));
+        }
+    });
+}
+
+void Main_Window::Clear_Format_Options() {
+    for (QRadioButton* option : c_.Option1_1) {
+        option->setAutoExclusive(false);
+        option->setChecked(false);
+        option->setAutoExclusive(true);
+        option->setEnabled(false);
+    }
+    c_.Label3_1->setText(QStringLiteral(" "));
+}
+
+void Main_Window::Option1_1_Click(std::size_t index) {
+    core::Trap(program_.reporter, "Option1_1", [&] {
+        File_Option_Result outcome;
+        try {
+            outcome = app::Option1_1_Click(program_, services_.Pickers, dialog_start_, index);
+        } catch (const core::Run_Error& e) {
+            auto context = program_.Store_Context();
+            stores::Show_File_Failure(context, e);
+        }
+        if (outcome.Result == stores::Registration::Added) {
+            const int row = c_.File_List->rowCount();
+            c_.File_List->insertRow(row);
+            c_.File_List->setData(c_.File_List->index(row), To_QString(program_.files.back().File));
+            Select_File(static_cast<std::size_t>(row));
+        }
+        c_.Label2_1->setText(To_QString(outcome.Label2_1));
+        if (!outcome.Keep_Options) Clear_Format_Options();
+    });
+}
+
+void Main_Window::Remove_File_1_Click() {
+    core::Trap(program_.reporter, "Remove_File_1_Click", [&] {
+        if (c_.Combo1_0->count() > 0 && c_.Combo1_0->currentIndex() >= 0)
+            Remove_File(static_cast<std::size_t>(c_.Combo1_0->currentIndex()));
+        c_.Label2_1->setText(QStringLiteral(" "));
+    });
+}
+
+// ---- The Folder tab
+
+void Main_Window::Add_Header_0_Click() {
+    core::Trap(program_.reporter, "Add_Header_0_Click", [&] {
+        auto context = program_.Store_Context();
+        {
+            Busy_Pointer busy;
+            try {
+                stores::Add_Header(context, program_.state, To_Std(c_.Text2_1->text()));
+            } catch (const core::Run_Error& e) {
+                stores::Show_File_Failure(context, e);
+                program_.state.Write_Failed = true;
+            }
+        }
+        if (program_.state.Write_Failed) return;
+        Combo1_0_Click();  // lists the new folder
+        c_.Text2_1->clear();
+    });
+}
+
+void Main_Window::Add_Seperator_0_Click() {
+    core::Trap(program_.reporter, "Add_Separator_0_Click", [&] {
+        auto context = program_.Store_Context();
+        Busy_Pointer busy;
+        try {
+            stores::Add_Separator(context, program_.state);
+        } catch (const core::Run_Error& e) {
+            stores::Show_File_Failure(context, e);
+        }
+    });
+}
+
+// ---- The Settings and Popup tabs
+
+void Main_Window::Setting_Click(std::size_t index) {
+    core::Trap(program_.reporter, "Setting_Click", [&] {
+        Setting_Effects effects;
+        try {
+            effects = app::Setting_Click(program_, index, c_.Setting[index]->isChecked());
+        } catch (const core::Run_Error& e) {
+            auto context = program_.Store_Context();
+            stores::Show_File_Failure(context, e);
+        }
+        for (const std::size_t box : effects.Clear) c_.Setting[box]->setChecked(false);  // runs its own click
+        for (const std::size_t box : effects.Disable) c_.Setting[box]->setEnabled(false);
+        for (const std::size_t box : effects.Enable) c_.Setting[box]->setEnabled(true);
+        if (effects.Watch) {
+            if (*effects.Watch)
+                c_.Timer2->start();
+            else
+                c_.Timer2->stop();
+            Show_Options();
+            Tab_5(*effects.Watch);
+        }
+    });
+}
+
+void Main_Window::Tab_5(bool enable) {
+    core::Trap(program_.reporter, "Tab_5", [&] {
+        if (!c_.Frame1_4) return;  // applied when the tab is first shown
+        for (QWidget* widget :
+             {static_cast<QWidget*>(c_.Label1_4), static_cast<QWidget*>(c_.Label2_4),
+              static_cast<QWidget*>(c_.Label3_4), static_cast<QWidget*>(c_.Label4_4),
+              static_cast<QWidget*>(c_.Label5_4), static_cast<QWidget*>(c_.Label6_4), static_cast<QWidget*>(c_.Text1_4),
+              static_cast<QWidget*>(c_.Text2_4), static_cast<QWidget*>(c_.PopupNew),
+              static_cast<QWidget*>(c_.PopupBase), static_cast<QWidget*>(c_.PopupSeln)})
+            widget->setEnabled(enable);
+        for (QPushButton* command : c_.PopupCommand) command->setEnabled(enable);
+    });
+}
+
+// ---- Fonts and colours of the multiple-URL pane's menu
+
+void Main_Window::Select_Font(const settings::Setting_Key& name_key, const settings::Setting_Key& size_key,
+                              std::string Display::*name, int Display::*size) {
+    Display& display = program_.options.Display;
+    if (const std::optional<platform::Font_Choice> chosen = services_.Pickers.Font({display.*name, display.*size})) {
+        display.*name = chosen->name;
+        display.*size = chosen->size;
+    }
+    // Stored also after a cancel, unchanged.
+    try {
+        settings::Settings_Store::Batch batch(program_.store);
+        program_.store.Set(name_key, display.*name);
+        program_.store.Set(size_key, std::to_string(display.*size));
+        batch.Commit();
+    } catch (const core::Run_Error& e) {
+        auto context = program_.Store_Context();
+        stores::Show_File_Failure(context, e);
+    }
+}
+
+void Main_Window::Select_Colour(const settings::Setting_Key& key, long Display::*colour) {
+    Display& display = program_.options.Display;
+    if (const std::optional<long> chosen = services_.Pickers.Colour(display.*colour)) display.*colour = *chosen;
+    try {
+        program_.store.Set(key, std::to_string(display.*colour));
+    } catch (const core::Run_Error& e) {
+        auto context = program_.Store_Context();
+        stores::Show_File_Failure(context, e);
+    }
+}
+
 // ---- The holding file
 
 void Main_Window::Arm_Holding_Timer() {
@@ -735,10 +884,29 @@ void Main_Window::closeEvent(QCloseEvent* event) {
 
 void Main_Window::Connect_Tab(int tab) {
     const auto choose_file = [this](int index) { Select_File(static_cast<std::size_t>(index)); };
-    if (tab == File_Tab) connect(c_.Combo1_1, qOverload<int>(&QComboBox::activated), this, choose_file);
-    if (tab == Folder_Tab) {
+    switch (tab) {
+    case File_Tab:
+        connect(c_.Combo1_1, qOverload<int>(&QComboBox::activated), this, choose_file);
+        connect(c_.Add_File_1, &QPushButton::clicked, this, [this] { Add_File_1_Click(); });
+        connect(c_.Remove_File_1, &QPushButton::clicked, this, [this] { Remove_File_1_Click(); });
+        for (std::size_t i = 0; i < c_.Option1_1.size(); ++i)
+            connect(c_.Option1_1[i], &QRadioButton::clicked, this, [this, i] { Option1_1_Click(i); });
+        break;
+    case Folder_Tab:
         connect(c_.Combo1_2, qOverload<int>(&QComboBox::activated), this, choose_file);
         connect(c_.Combo2_2, qOverload<int>(&QComboBox::activated), this, [this](int index) { Combo2_0_Click(index); });
+        connect(c_.Add_Header_0, &QPushButton::clicked, this, [this] { Add_Header_0_Click(); });
+        connect(c_.Add_Seperator_0, &QPushButton::clicked, this, [this] { Add_Seperator_0_Click(); });
+        connect(c_.Text2_1, &QLineEdit::returnPressed, this, [this] { c_.Add_Header_0->click(); });
+        break;
+    case Settings_Tab:
+    case Popup_Tab:
+        // Ticked or cleared by the user or by the program, a box runs its click.
+        for (std::size_t i = 0; i < c_.Setting.size(); ++i)
+            if (c_.Setting[i] && c_.Pages[static_cast<std::size_t>(tab)]->isAncestorOf(c_.Setting[i]))
+                connect(c_.Setting[i], &QCheckBox::toggled, this, [this, i] { Setting_Click(i); });
+        break;
+    default: break;
     }
 }
 
@@ -788,6 +956,26 @@ void Main_Window::Connect_Handlers() {
     connect(c_.Markstow_About, &QAction::triggered, this, [this] { Markstow_About_Click(); });
     connect(c_.Markstow_Contents, &QAction::triggered, this, [this] { services_.Help.Show_Contents(); });
     connect(c_.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    namespace keys = settings::keys;
+    connect(c_.PopUp_Multi_Font, &QAction::triggered, this, [this] {
+        Select_Font(keys::Multi_Text_Font_Name, keys::Multi_Text_Font_Size, &Display::Multi_Text_Font_Name,
+                    &Display::Multi_Text_Font_Size);
+    });
+    connect(c_.PopUp_URL_Font, &QAction::triggered, this, [this] {
+        Select_Font(keys::URL_Font_Name, keys::URL_Font_Size, &Display::URL_Font_Name, &Display::URL_Font_Size);
+    });
+    connect(c_.PopUp_Bookmark_Font, &QAction::triggered, this, [this] {
+        Select_Font(keys::Used_Bookmark_Font_Name, keys::Used_Bookmark_Font_Size, &Display::Used_Bookmark_Font_Name,
+                    &Display::Used_Bookmark_Font_Size);
+    });
+    connect(c_.PopUp_Multi_Colour, &QAction::triggered, this,
+            [this] { Select_Colour(keys::Multi_Text_Colour, &Display::Multi_Text_Colour); });
+    connect(c_.Popup_URL_Colour, &QAction::triggered, this,
+            [this] { Select_Colour(keys::URL_Colour, &Display::URL_Colour); });
+    connect(c_.PopUp_Bookmark_Colour, &QAction::triggered, this,
+            [this] { Select_Colour(keys::Used_Bookmark_Colour, &Display::Used_Bookmark_Colour); });
+    connect(c_.PopUp_ZivezadIvevu_Colour, &QAction::triggered, this,
+            [this] { Select_Colour(keys::ZivezadIvevu_Colour, &Display::ZivezadIvevu_Colour); });
 }
 
 }  // namespace app

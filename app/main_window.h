@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/help.h"
 #include "platform/pickers.h"
+#include "settings/options.h"
 
 class QAbstractButton;
 
@@ -81,6 +82,18 @@ private:
     void Name_0_Click();
     void Browse_0_Click();
     void Markstow_About_Click();
+    void Add_File_1_Click();
+    void Option1_1_Click(std::size_t index);
+    void Clear_Format_Options();
+    void Remove_File_1_Click();
+    void Add_Header_0_Click();
+    void Add_Seperator_0_Click();
+    void Setting_Click(std::size_t index);
+    void Tab_5(bool enable);
+    using Display = settings::Display_Preferences;
+    void Select_Font(const settings::Setting_Key& name_key, const settings::Setting_Key& size_key,
+                     std::string Display::*name, int Display::*size);
+    void Select_Colour(const settings::Setting_Key& key, long Display::*colour);
     void Timer1_Timer();
     void Arm_Holding_Timer();
     void After_Restore();
@@ -98,8 +111,10 @@ private:
     Divide divide_;
     int twips_per_pixel_ = 15;
     bool first_show_done_ = false;
-    bool closing_ = false;    // a save from the close question must not close again
-    QColor url_text_colour_;  // Text1_0's own colour, given back by Clear
+    bool closing_ = false;  // a save from the close question must not close again
+    QColor url_text_colour_;
+    std::string dialog_start_;  // where the File tab's file chooser opens, kept for the run  // Text1_0's own colour,
+                                // given back by Clear
 };
 
 }  // namespace app

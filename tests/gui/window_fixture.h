@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,8 +49,26 @@ public:
         asked.push_back({title, start});
         return answer;
     }
-    std::optional<std::string> answer;
+    std::optional<std::string> Open_File(const platform::Open_File_Request& request) override {
+        files_asked.push_back(request);
+        return file;
+    }
+    std::optional<platform::Font_Choice> Font(const platform::Font_Choice& current) override {
+        fonts_asked.push_back(current);
+        return font;
+    }
+    std::optional<long> Colour(long current) override {
+        colours_asked.push_back(current);
+        return colour;
+    }
+    std::optional<std::string> answer;  // the folder chooser's
     std::vector<std::pair<std::string, std::string>> asked;
+    std::optional<std::string> file;
+    std::vector<platform::Open_File_Request> files_asked;
+    std::optional<platform::Font_Choice> font;
+    std::vector<platform::Font_Choice> fonts_asked;
+    std::optional<long> colour;
+    std::vector<long> colours_asked;
 };
 
 // A window of its own for each test: its settings, data and files in a fresh
