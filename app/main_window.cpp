@@ -152,6 +152,9 @@ void Main_Window::Show_Options() {
 // A tab's controls are made when it is first shown: most runs never open them.
 void Main_Window::Ensure_Tab(int tab) {
     if (!Build_Tab(c_, tab)) return;
+    // Made on a page that may be showing already: a new child is shown only when told.
+    for (QWidget* frame : c_.Pages[static_cast<std::size_t>(tab)]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        frame->show();
     Show_Options();
     Select_Quietly(c_.Combo1_1, c_.Combo1_0->currentIndex());
     Select_Quietly(c_.Combo1_2, c_.Combo1_0->currentIndex());
@@ -816,6 +819,7 @@ void Main_Window::Select_Font(const settings::Setting_Key& name_key, const setti
 void Main_Window::Select_Colour(const settings::Setting_Key& key, long Display::*colour) {
     Display& display = program_.options.Display;
     if (const std::optional<long> chosen = services_.Pickers.Colour(display.*colour)) display.*colour = *chosen;
+    Show_URL_Colour(window_.URL_Altered);  // a guessed address shows its new colour at once
     try {
         program_.store.Set(key, std::to_string(display.*colour));
     } catch (const core::Run_Error& e) {

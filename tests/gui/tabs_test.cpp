@@ -147,6 +147,8 @@ TEST_F(Tabs_Window, AddsAFolderAndASeparator) {
     Write_Bytes(bookmarks, Netscape_File);
     Start_With("[Bookmark List]\nFile 0=" + bookmarks + "\nSection 0=Top Level of Listing\nFormat 0=Netscape\n");
     Open_Tab(2);
+    EXPECT_TRUE(Find<QGroupBox>("Frame1_2")->isVisible()) << "a tab made when first shown shows its controls";
+    EXPECT_TRUE(Find<QPushButton>("Add_Header_0")->isVisible());
     EXPECT_EQ(Find<QGroupBox>("Frame1_2")->title(), "Add new folders to Netscape bookmark file");
     EXPECT_TRUE(Find<QPushButton>("Add_Seperator_0")->isEnabled());
     Choose("Combo2_2", 1);  // News
