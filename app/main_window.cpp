@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QStatusBar>
@@ -42,6 +43,8 @@
 #include "stores/ftp_explorer.h"
 #include "stores/netscape.h"
 #include "stores/store_dispatch.h"
+#include "watch/popup_prefixes.h"
+#include "watch/watch_tick.h"
 
 namespace app {
 namespace {
@@ -128,6 +131,7 @@ void Main_Window::Start_Up() {
         Set_Items(c_.Combo1_0, paths);
         if (selected) Select_File(*selected);
         Arm_Holding_Timer();
+        if (program_.options.Watch_For_New_Bookmarks) c_.Timer2->start();
         if (c_.TabStrip1->currentIndex() != Bookmark_Tab) {
             const QSignalBlocker block(c_.TabStrip1);
             c_.TabStrip1->setCurrentIndex(Bookmark_Tab);
@@ -828,6 +832,69 @@ void Main_Window::Select_Colour(const settings::Setting_Key& key, long Display::
     }
 }
 
+// ---- The clipboard watch and its Popup tab
+
+void Main_Window::Timer2_Timer() {
+    // A clipboard that cannot be read this time is tried again at the next look.
+    try {
+        watch::Watch_State state{watch_countdown_, window_.Last_Clipboard_Text};
+        const watch::Watch_Action action =
+            watch::Watch_Tick(state, program_.options, program_.tables, isMinimized() || isHidden(),
+                              [this] { return services_.Clipboard.Text(); });
+        watch_countdown_ = state.Countdown;
+        if (action != watch::Watch_Action::Pop_Up) return;
+        Reparse_URL_0_Click();
+        Show_From_Elsewhere();
+    } catch (const std::exception&) {
+    }
+}
+
+void Main_Window::PopupCommand_Click(std::size_t index) {
+    core::Trap(program_.reporter, "PopupCommand_Click", [&] {
+        const bool to_selected = index < 2;
+        QListWidget* from = to_selected ? c_.PopupBase : c_.PopupSeln;
+        QListWidget* to = to_selected ? c_.PopupSeln : c_.PopupBase;
+        std::vector<int> rows;
+        if (index % 2 == 0) {
+            if (from->currentRow() >= 0 && from->currentItem()->isSelected()) rows.push_back(from->currentRow());
+        } else {
+            for (int row = from->count() - 1; row >= 0; --row) rows.push_back(row);
+        }
+        for (const int row : rows) {
+            const std::string name = To_Std(from->item(row)->text());
+            if (!watch::Set_Popup(program_.tables, program_.store, name, to_selected)) continue;
+            delete from->takeItem(row);
+            to->addItem(To_QString(program_.tables.PopUp_Resources.Find(name)->Name));
+        }
+    });
+}
+
+void Main_Window::PopupNew_Click() {
+    core::Trap(program_.reporter, "PopupNew_Click", [&] {
+        const std::optional<std::string> answer = services_.Pickers.Input("Enter new URL Prefix for Popup");
+        if (!answer) return;
+        if (const std::optional<std::string> added = watch::Add_Popup_Prefix(program_.tables, program_.store, *answer))
+            c_.PopupBase->addItem(To_QString(*added));
+    });
+}
+
+// The delay and size boxes take effect when the user leaves them.
+void Main_Window::Watch_Box_Done(QLineEdit* box, const settings::Setting_Key& key, int settings::Options::*value) {
+    const std::string text = To_Std(box->text());
+    const std::optional<int> number = watch::Watch_Number(text);
+    if (!number) {
+        box->setText(QString::number(program_.options.*value));
+        return;
+    }
+    program_.options.*value = *number;
+    try {
+        program_.store.Set(key, text);
+    } catch (const core::Run_Error& e) {
+        auto context = program_.Store_Context();
+        stores::Show_File_Failure(context, e);
+    }
+}
+
 // ---- The holding file
 
 void Main_Window::Arm_Holding_Timer() {
@@ -903,8 +970,22 @@ void Main_Window::Connect_Tab(int tab) {
         connect(c_.Add_Seperator_0, &QPushButton::clicked, this, [this] { Add_Seperator_0_Click(); });
         connect(c_.Text2_1, &QLineEdit::returnPressed, this, [this] { c_.Add_Header_0->click(); });
         break;
+    case Popup_Tab: {
+        for (std::size_t i = 0; i < c_.PopupCommand.size(); ++i)
+            connect(c_.PopupCommand[i], &QPushButton::clicked, this, [this, i] { PopupCommand_Click(i); });
+        connect(c_.PopupNew, &QPushButton::clicked, this, [this] { PopupNew_Click(); });
+        // Digits only; the number takes effect when the box is left.
+        auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+        c_.Text1_4->setValidator(digits);
+        c_.Text2_4->setValidator(digits);
+        connect(c_.Text1_4, &QLineEdit::editingFinished, this,
+                [this] { Watch_Box_Done(c_.Text1_4, settings::keys::Watch_Delay, &settings::Options::Watch_Delay); });
+        connect(c_.Text2_4, &QLineEdit::editingFinished, this, [this] {
+            Watch_Box_Done(c_.Text2_4, settings::keys::Watch_Max_Length, &settings::Options::Watch_Max_Length);
+        });
+    }
+        [[fallthrough]];
     case Settings_Tab:
-    case Popup_Tab:
         // Ticked or cleared by the user or by the program, a box runs its click.
         for (std::size_t i = 0; i < c_.Setting.size(); ++i)
             if (c_.Setting[i] && c_.Pages[static_cast<std::size_t>(tab)]->isAncestorOf(c_.Setting[i]))
@@ -960,6 +1041,7 @@ void Main_Window::Connect_Handlers() {
     connect(c_.Markstow_About, &QAction::triggered, this, [this] { Markstow_About_Click(); });
     connect(c_.Markstow_Contents, &QAction::triggered, this, [this] { services_.Help.Show_Contents(); });
     connect(c_.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(c_.Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     namespace keys = settings::keys;
     connect(c_.PopUp_Multi_Font, &QAction::triggered, this, [this] {
         Select_Font(keys::Multi_Text_Font_Name, keys::Multi_Text_Font_Size, &Display::Multi_Text_Font_Name,

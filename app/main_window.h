@@ -18,6 +18,7 @@
 #include "settings/options.h"
 
 class QAbstractButton;
+class QLineEdit;
 
 namespace app {
 
@@ -90,6 +91,10 @@ private:
     void Add_Seperator_0_Click();
     void Setting_Click(std::size_t index);
     void Tab_5(bool enable);
+    void Timer2_Timer();
+    void PopupCommand_Click(std::size_t index);
+    void PopupNew_Click();
+    void Watch_Box_Done(QLineEdit* box, const settings::Setting_Key& key, int settings::Options::*value);
     using Display = settings::Display_Preferences;
     void Select_Font(const settings::Setting_Key& name_key, const settings::Setting_Key& size_key,
                      std::string Display::*name, int Display::*size);
@@ -113,6 +118,7 @@ private:
     bool first_show_done_ = false;
     bool closing_ = false;  // a save from the close question must not close again
     QColor url_text_colour_;
+    int watch_countdown_ = 0;   // ticks of Timer2 before the clipboard is looked at again
     std::string dialog_start_;  // where the File tab's file chooser opens, kept for the run  // Text1_0's own colour,
                                 // given back by Clear
 };

@@ -34,6 +34,8 @@ public:
     virtual std::optional<std::string> Open_File(const Open_File_Request& request) = 0;
     // A font, starting from `current`.
     virtual std::optional<Font_Choice> Font(const Font_Choice& current) = 0;
+    // A line of text typed into an input box with this prompt (the program's title).
+    virtual std::optional<std::string> Input(const std::string& prompt) = 0;
     // A colour as the settings keep it (red in the low byte, then green, then blue),
     // starting from `current` unless it is 0.
     virtual std::optional<long> Colour(long current) = 0;

@@ -1,6 +1,8 @@
 #include "platform/qt/qt_pickers.h"
 
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QtMath>
 
 #include "platform/qt/colour_number.h"
@@ -114,6 +116,14 @@ std::optional<long> Qt_Pickers::Colour(long current) {
     const auto dialog = Build_Colour_Dialog(current, parent_.data());
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return To_Colour_Number(dialog->selectedColor());
+}
+
+std::optional<std::string> Qt_Pickers::Input(const std::string& prompt) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent_, QStringLiteral("Markstow"), To_QString(prompt),
+                                               QLineEdit::Normal, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return To_Std(text);
 }
 
 }  // namespace platform::qt

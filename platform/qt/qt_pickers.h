@@ -51,6 +51,7 @@ public:
     std::optional<std::string> Directory(const std::string& title, const std::string& start) override;
     std::optional<std::string> Open_File(const Open_File_Request& request) override;
     std::optional<Font_Choice> Font(const Font_Choice& current) override;
+    std::optional<std::string> Input(const std::string& prompt) override;
     std::optional<long> Colour(long current) override;
 
 private:

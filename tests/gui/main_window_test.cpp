@@ -304,6 +304,27 @@ TEST_F(Bookmark_Window, RestoringGrabsWhatWasCopiedMeanwhileUnlessTheEntryWasEdi
     EXPECT_EQ(Text("Text1_0"), "typed by hand");
 }
 
+TEST_F(Bookmark_Window, TheWatchPopsTheMinimisedWindowUpWithTheCopiedUrl) {
+    Start_With_Netscape(
+        "Watch for New Bookmarks=True\nWatch for New Bookmarks Delay=1\n[Popup Control]\nftp=True\nhttp=False\n");
+    auto* timer = window->findChild<QTimer*>("Timer2");
+    ASSERT_TRUE(timer->isActive());
+    const auto tick = [&] {
+        QMetaObject::invokeMethod(timer, "timeout");
+        QApplication::processEvents();
+    };
+    window->showMinimized();
+    QApplication::processEvents();
+    clipboard.text = "a web page https://www.example.com/";
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_TRUE(window->isMinimized()) << "no selected prefix in a web address";
+
+    clipboard.text = "get ftp://ftp.example.com/pub/tool.zip today";
+    for (int i = 0; i < 2; ++i) tick();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(Text("Text1_0"), "ftp://ftp.example.com/pub/tool.zip");
+}
+
 TEST_F(Window_Test, AnUnknownFormatInTheSettingsIsRefusedWithoutEndingTheProgram) {
     const std::string odd = dir.File("odd.txt");
     Write_Bytes(odd, "anything\n");

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QTimer>
 
 #include "stores/formats.h"
@@ -243,6 +244,54 @@ TEST_F(Tabs_Window, FontAndColourChoicesAreStoredAlsoWhenCancelled) {
     EXPECT_EQ(Setting("General", "Multi Text Font Name"), "DejaVu Sans");
     EXPECT_EQ(Setting("General", "Multi Text Font Size"), "11");
     EXPECT_EQ(pickers.fonts_asked.back().name, "MS Sans Serif");
+}
+
+TEST_F(Tabs_Window, ThePopupTabMovesAndAddsPrefixesAndKeepsTheBoxesToNumbers) {
+    Start_With("[General]\nWatch for New Bookmarks=True\n");
+    Open_Tab(4);
+    auto* available = Find<QListWidget>("PopupBase");
+    auto* selected = Find<QListWidget>("PopupSeln");
+    ASSERT_TRUE(available->isEnabled());
+    ASSERT_FALSE(available->findItems("ftp", Qt::MatchExactly).isEmpty());
+    available->setCurrentItem(available->findItems("ftp", Qt::MatchExactly).front());
+    Click("PopupCommand_0");
+    EXPECT_EQ(selected->count(), 1);
+    EXPECT_EQ(selected->item(0)->text(), "ftp");
+    EXPECT_EQ(Setting("Popup Control", "ftp"), "True");
+    EXPECT_TRUE(program->tables.PopUp_Resources.Find("ftp")->Popup);
+
+    const int all = available->count() + selected->count();
+    Click("PopupCommand_1");  // >>
+    EXPECT_EQ(available->count(), 0);
+    EXPECT_EQ(selected->count(), all);
+    Click("PopupCommand_3");  // <<
+    EXPECT_EQ(selected->count(), 0);
+    EXPECT_EQ(Setting("Popup Control", "ftp"), "False");
+    selected->clearSelection();
+    Click("PopupCommand_2");  // < with nothing selected
+    EXPECT_EQ(available->count(), all);
+
+    pickers.input = "  example.org ";
+    Click("PopupNew");
+    EXPECT_EQ(pickers.prompts.back(), "Enter new URL Prefix for Popup");
+    EXPECT_EQ(available->count(), all + 1);
+    EXPECT_EQ(Setting("Popup Control", "example.org"), "False");
+    pickers.input = "FTP";  // exists, in another case
+    Click("PopupNew");
+    EXPECT_EQ(available->count(), all + 1);
+
+    auto* delay = Find<QLineEdit>("Text1_4");
+    delay->setText("3");
+    emit delay->editingFinished();
+    EXPECT_EQ(program->options.Watch_Delay, 3);
+    EXPECT_EQ(Setting("General", "Watch for New Bookmarks Delay"), "3");
+    delay->setText("");
+    emit delay->editingFinished();
+    EXPECT_EQ(program->options.Watch_Delay, 3) << "an empty box keeps the delay";
+    EXPECT_EQ(Text("Text1_4"), "3");
+    delay->setText("12a");
+    EXPECT_EQ(Text("Text1_4"), "12a") << "set by the program";
+    EXPECT_FALSE(delay->hasAcceptableInput()) << "the user cannot type letters";
 }
 
 }  // namespace

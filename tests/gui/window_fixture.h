@@ -57,6 +57,10 @@ public:
         fonts_asked.push_back(current);
         return font;
     }
+    std::optional<std::string> Input(const std::string& prompt) override {
+        prompts.push_back(prompt);
+        return input;
+    }
     std::optional<long> Colour(long current) override {
         colours_asked.push_back(current);
         return colour;
@@ -68,6 +72,8 @@ public:
     std::optional<platform::Font_Choice> font;
     std::vector<platform::Font_Choice> fonts_asked;
     std::optional<long> colour;
+    std::optional<std::string> input;
+    std::vector<std::string> prompts;
     std::vector<long> colours_asked;
 };
 
