@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -43,6 +44,7 @@
 #include "stores/ftp_explorer.h"
 #include "stores/netscape.h"
 #include "stores/store_dispatch.h"
+#include "watch/menu_bar_window.h"
 #include "watch/popup_prefixes.h"
 #include "watch/watch_tick.h"
 
@@ -106,7 +108,11 @@ const char* const Tab_Order_Names[] = {
 }  // namespace
 
 Main_Window::Main_Window(Program& program, Window_Services services)
-    : program_(program), services_(services), c_(Build_Controls(*this)), divide_(Twips_Per_Pixel(logicalDpiX())) {
+    : program_(program),
+      services_(services),
+      c_(Build_Controls(*this)),
+      divide_(Twips_Per_Pixel(logicalDpiX())),
+      tray_([this] { Show_From_Elsewhere(); }, [this] { Make_About_Box(this)->show(); }) {
     setObjectName("MarkstowA");
     setWindowTitle(QStringLiteral("Markstow"));
     twips_per_pixel_ = Twips_Per_Pixel(logicalDpiX());
@@ -132,6 +138,8 @@ void Main_Window::Start_Up() {
         if (selected) Select_File(*selected);
         Arm_Holding_Timer();
         if (program_.options.Watch_For_New_Bookmarks) c_.Timer2->start();
+        if (program_.options.Minimise_To_System_Tray) Show_Tray(true);
+        if (program_.options.Minimise_To_Menu_Bar || program_.options.Load_To_Menu_Bar) Show_Menu_Bar(true);
         if (c_.TabStrip1->currentIndex() != Bookmark_Tab) {
             const QSignalBlocker block(c_.TabStrip1);
             c_.TabStrip1->setCurrentIndex(Bookmark_Tab);
@@ -262,8 +270,10 @@ void Main_Window::changeEvent(QEvent* event) {
     if (isMinimized()) {
         // Only text copied after minimising counts as new.
         if (const std::optional<std::string> text = services_.Clipboard.Text()) window_.Last_Clipboard_Text = *text;
+        Minimised_Away();
         return;
     }
+    if (menu_bar_) menu_bar_->Stay_On_Top(true);
     if (change->oldState() & Qt::WindowMinimized) After_Restore();
 }
 
@@ -774,6 +784,8 @@ void Main_Window::Setting_Click(std::size_t index) {
         for (const std::size_t box : effects.Clear) c_.Setting[box]->setChecked(false);  // runs its own click
         for (const std::size_t box : effects.Disable) c_.Setting[box]->setEnabled(false);
         for (const std::size_t box : effects.Enable) c_.Setting[box]->setEnabled(true);
+        if (effects.Menu_Bar) Show_Menu_Bar(*effects.Menu_Bar);
+        if (effects.Tray) Show_Tray(*effects.Tray);
         if (effects.Watch) {
             if (*effects.Watch)
                 c_.Timer2->start();
@@ -895,6 +907,67 @@ void Main_Window::Watch_Box_Done(QLineEdit* box, const settings::Setting_Key& ke
     }
 }
 
+// ---- The tray icon and the menu-bar window
+
+void Main_Window::Show_Tray(bool shown) {
+    if (!shown) {
+        tray_.Remove();
+        return;
+    }
+    if (!watch::Tray_Icon::Available()) return;  // minimising says why the window stays in the task bar
+    tray_.Add(windowIcon());
+}
+
+void Main_Window::Show_Menu_Bar(bool shown) {
+    if (!shown) {
+        if (menu_bar_) menu_bar_->close();
+        return;
+    }
+    if (!menu_bar_) {
+        watch::Menu_Bar_Commands commands;
+        commands.URL = [this] { Show_From_Elsewhere(); };
+        commands.Exit = [this] { close(); };
+        commands.Contents = [this] { services_.Help.Show_Contents(); };
+        commands.About = [this] { Show_About_Box(menu_bar_.get()); };
+        commands.Closed = [this](int left, int top) {
+            try {
+                settings::Settings_Store::Batch batch(program_.store);
+                program_.store.Set(settings::keys::Left_Menu_Bar, std::to_string(left * twips_per_pixel_));
+                program_.store.Set(settings::keys::Top_Menu_Bar, std::to_string(top * twips_per_pixel_));
+                batch.Commit();
+            } catch (const core::Run_Error& e) {
+                auto context = program_.Store_Context();
+                stores::Show_File_Failure(context, e);
+            }
+        };
+        menu_bar_ = std::make_unique<watch::Menu_Bar_Window>(std::move(commands));
+        menu_bar_->setWindowIcon(windowIcon());
+        const long long left = program_.store.Get_Number(settings::keys::Left_Menu_Bar, -1000000, 1000000);
+        const long long top = program_.store.Get_Number(settings::keys::Top_Menu_Bar, -1000000, 1000000);
+        menu_bar_->move(static_cast<int>(left) / twips_per_pixel_, static_cast<int>(top) / twips_per_pixel_);
+    }
+    menu_bar_->Stay_On_Top(!isMinimized());
+    menu_bar_->show();
+}
+
+// Minimised with the tray or menu-bar option, the window goes there; with a
+// tray option but no tray on the desktop it stays in the task bar, said once.
+void Main_Window::Minimised_Away() {
+    if (program_.options.Minimise_To_Menu_Bar) Show_Menu_Bar(true);
+    if (menu_bar_) menu_bar_->Stay_On_Top(false);
+    if (!program_.options.Minimise_To_System_Tray) return;
+    if (watch::Tray_Icon::Available()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) hide();
+        });
+    } else if (!told_no_tray_) {
+        told_no_tray_ = true;
+        platform::Tell(program_.dialogs,
+                       "This desktop has no notification area, so Markstow stays in the task bar when minimised.",
+                       platform::Icon::Information);
+    }
+}
+
 // ---- The holding file
 
 void Main_Window::Arm_Holding_Timer() {
@@ -945,6 +1018,8 @@ void Main_Window::closeEvent(QCloseEvent* event) {
             stores::Show_File_Failure(context, e);
         }
         services_.Help.Close();
+        tray_.Remove();
+        if (menu_bar_) menu_bar_->close();
         c_.Timer1->stop();
         c_.Timer2->stop();
         event->accept();

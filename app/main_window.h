@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "platform/help.h"
 #include "platform/pickers.h"
 #include "settings/options.h"
+#include "watch/menu_bar_window.h"
+#include "watch/tray_icon.h"
 
 class QAbstractButton;
 class QLineEdit;
@@ -48,6 +51,8 @@ public:
 
     const Window_State& State() const { return window_; }
     const Controls& Widgets() const { return c_; }
+    const watch::Tray_Icon& Tray() const { return tray_; }
+    watch::Menu_Bar_Window* Menu_Bar() const { return menu_bar_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +97,9 @@ private:
     void Setting_Click(std::size_t index);
     void Tab_5(bool enable);
     void Timer2_Timer();
+    void Show_Tray(bool shown);
+    void Show_Menu_Bar(bool shown);
+    void Minimised_Away();
     void PopupCommand_Click(std::size_t index);
     void PopupNew_Click();
     void Watch_Box_Done(QLineEdit* box, const settings::Setting_Key& key, int settings::Options::*value);
@@ -118,6 +126,9 @@ private:
     bool first_show_done_ = false;
     bool closing_ = false;  // a save from the close question must not close again
     QColor url_text_colour_;
+    watch::Tray_Icon tray_;
+    std::unique_ptr<watch::Menu_Bar_Window> menu_bar_;
+    bool told_no_tray_ = false;
     int watch_countdown_ = 0;   // ticks of Timer2 before the clipboard is looked at again
     std::string dialog_start_;  // where the File tab's file chooser opens, kept for the run  // Text1_0's own colour,
                                 // given back by Clear

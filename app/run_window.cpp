@@ -22,6 +22,11 @@ namespace app {
 int Run_Window(const char* program_path, const std::function<void(Main_Window&)>& shown) {
     // The program's command line is ignored, whatever it holds: not even the
     // toolkit's own options are taken from it.
+    // A Wayland desktop lets no program in the background read the clipboard, so
+    // the watch would never see a copy: run on XWayland, as clipboard managers
+    // do, unless the user chose a platform.
+    if (std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     int toolkit_argc = 1;
     char* toolkit_argv[] = {const_cast<char*>(program_path ? program_path : "markstow"), nullptr};
     QApplication application(toolkit_argc, toolkit_argv);
@@ -51,7 +56,10 @@ int Run_Window(const char* program_path, const std::function<void(Main_Window&)>
     pickers.Set_Parent(&window);
     instance.Listen([&window] { window.Show_From_Elsewhere(); });
     window.Start_Up();
-    window.show();
+    if (program->options.Load_To_Menu_Bar)
+        window.showMinimized();  // the menu-bar window stands in for it
+    else
+        window.show();
     if (shown) QTimer::singleShot(0, &window, [&] { shown(window); });
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 
 #include "stores/formats.h"
 #include "tests/gui/window_fixture.h"
+#include "watch/menu_bar_window.h"
 
 namespace gui_test {
 namespace {
@@ -292,6 +293,40 @@ TEST_F(Tabs_Window, ThePopupTabMovesAndAddsPrefixesAndKeepsTheBoxesToNumbers) {
     delay->setText("12a");
     EXPECT_EQ(Text("Text1_4"), "12a") << "set by the program";
     EXPECT_FALSE(delay->hasAcceptableInput()) << "the user cannot type letters";
+}
+
+TEST_F(Tabs_Window, TheMenuBarWindowComesWithItsOptionAndBringsTheWindowBack) {
+    Start_With();
+    Open_Tab(3);
+    EXPECT_EQ(window->Menu_Bar(), nullptr);
+    Find<QCheckBox>("Setting_6")->setChecked(true);
+    watch::Menu_Bar_Window* bar = window->Menu_Bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible()) << "shown at once";
+    EXPECT_EQ(bar->objectName(), "MarkstowF");
+    EXPECT_EQ(bar->windowTitle(), "Markstow");
+    EXPECT_TRUE(bar->windowFlags() & Qt::WindowStaysOnTopHint) << "above others while the main window is open";
+
+    window->showMinimized();
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    bar->findChild<QAction*>("URL_Menu")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(bar->isVisible()) << "restoring does not close it";
+
+    // Ticking the tray option closes it again.
+    Find<QCheckBox>("Setting_10")->setChecked(true);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(Find<QCheckBox>("Setting_6")->isChecked());
+
+    Find<QCheckBox>("Setting_6")->setChecked(true);
+    bar->move(30, 40);
+    bar->findChild<QAction*>("Exit_menu")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible()) << "Exit closes the program";
+    EXPECT_EQ(Setting("Positions", "Left Menu Bar"), "450");
+    EXPECT_EQ(Setting("Positions", "Top Menu Bar"), "600");
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "watch/menu_bar_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace watch {
+
+namespace {
+
+QAction* Named(QAction* action, const char* name) {
+    action->setObjectName(name);
+    return action;
+}
+
+}  // namespace
+
+Menu_Bar_Window::Menu_Bar_Window(Menu_Bar_Commands commands) : commands_(std::move(commands)) {
+    setObjectName("MarkstowF");
+    setWindowTitle(QStringLiteral("Markstow"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    QMenuBar* bar = menuBar();
+    connect(Named(bar->addAction(QStringLiteral("&URL")), "URL_Menu"), &QAction::triggered, this,
+            [this] { commands_.URL(); });
+    connect(Named(bar->addAction(QStringLiteral("E&xit")), "Exit_menu"), &QAction::triggered, this, [this] {
+        close();
+        commands_.Exit();
+    });
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName("Help_Menu");
+    connect(Named(help->addAction(QStringLiteral("&Contents")), "Contents_Menu"), &QAction::triggered, this,
+            [this] { commands_.Contents(); });
+    connect(Named(help->addAction(QStringLiteral("&About")), "About_Menu"), &QAction::triggered, this,
+            [this] { commands_.About(); });
+    // Only the caption and the menu bar show.
+    setCentralWidget(nullptr);
+    setFixedHeight(bar->sizeHint().height());
+    setMinimumWidth(bar->sizeHint().width());
+}
+
+void Menu_Bar_Window::Stay_On_Top(bool on_top) {
+    if (on_top == bool(windowFlags() & Qt::WindowStaysOnTopHint)) return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on_top);
+    if (shown) show();  // changing the flags hides a window
+}
+
+void Menu_Bar_Window::closeEvent(QCloseEvent* event) {
+    if (!isMinimized() && commands_.Closed) commands_.Closed(x(), y());
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace watch
