@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -942,12 +942,17 @@ void Main_Window::Show_Menu_Bar(bool shown) {
         };
         menu_bar_ = std::make_unique<watch::Menu_Bar_Window>(std::move(commands));
         menu_bar_->setWindowIcon(windowIcon());
-        const long long left = program_.store.Get_Number(settings::keys::Left_Menu_Bar, -1000000, 1000000);
-        const long long top = program_.store.Get_Number(settings::keys::Top_Menu_Bar, -1000000, 1000000);
-        menu_bar_->move(static_cast<int>(left) / twips_per_pixel_, static_cast<int>(top) / twips_per_pixel_);
     }
+    const bool first_show = !menu_bar_->isVisible();
     menu_bar_->Stay_On_Top(!isMinimized());
     menu_bar_->show();
+    if (first_show) {
+        // Placed once shown, when the window manager's frame is known, so the caption stays on screen.
+        const long long left = program_.store.Get_Number(settings::keys::Left_Menu_Bar, -1000000, 1000000);
+        const long long top = program_.store.Get_Number(settings::keys::Top_Menu_Bar, -1000000, 1000000);
+        const QPoint place(static_cast<int>(left) / twips_per_pixel_, static_cast<int>(top) / twips_per_pixel_);
+        QTimer::singleShot(0, menu_bar_.get(), [bar = menu_bar_.get(), place] { bar->move(place); });
+    }
 }
 
 // Minimised with the tray or menu-bar option, the window goes there; with a

@@ -20,6 +20,9 @@ Menu_Bar_Window::Menu_Bar_Window(Menu_Bar_Commands commands) : commands_(std::mo
     setObjectName("MarkstowF");
     setWindowTitle(QStringLiteral("Markstow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A caption with its buttons and nothing to resize: the window is its menu bar.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     QMenuBar* bar = menuBar();
     connect(Named(bar->addAction(QStringLiteral("&URL")), "URL_Menu"), &QAction::triggered, this,
             [this] { commands_.URL(); });
