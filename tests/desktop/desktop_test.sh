@@ -13,7 +13,7 @@ if [ $# -ne 2 ]; then
 fi
 markstow=$1
 cli=$2
-# shellcheck source=session.sh
+# shellcheck source-path=SCRIPTDIR source=session.sh
 source "$(dirname "$0")/session.sh"
 require_tools xmessage cmp
 first_pid=
@@ -103,6 +103,7 @@ ended() { ! kill -0 "$first_pid" 2> /dev/null; }
 wait_for 15 ended || fail "markstow did not end within 15 s of alt+F4"
 first_status=0
 wait "$first_pid" || first_status=$?
+forget "$first_pid"
 [ "$first_status" -eq 0 ] || fail "markstow exited with status $first_status, not 0"
 
 [ "$(grep -cF "HREF=\"$url\"" "$bookmarks")" -eq 1 ] || fail "the bookmark was saved more than once"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The private session the desktop tests run in, sourced by each of them: a
 # home, runtime and temporary folder of its own, an X server on a free display
 # and a window manager. Everything started is listed in `started` and stopped,
@@ -43,6 +44,15 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 trap 'echo "${session_name//_/ }: FAILED at line $LINENO: $BASH_COMMAND" >&2' ERR
 
+# Drops a process that has ended and been waited for, so cleanup never signals an id reused since.
+forget() {
+  local keep=() p
+  for p in "${started[@]}"; do
+    [ "$p" = "$1" ] || keep+=("$p")
+  done
+  started=("${keep[@]}")
+}
+
 # Polls `$@` every 0.1 s until it succeeds; false after `seconds`.
 wait_for() {
   local seconds=$1
@@ -74,10 +84,15 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # Without a session bus the tray icon is an embedded X window, which the test can find and click.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 # A sanitised build checks for leaks at exit; those of libraries not ours are listed beside this script.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export LSAN_OPTIONS="suppressions=$session_dir/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# shellcheck disable=SC2034 # for the tests that source this
 settings=$XDG_CONFIG_HOME/Markstow/Markstow.ini
 
 require_tools Xvfb openbox xdotool xclip xwininfo xprop timeout
+
+display_written() { grep -q '^[0-9]' "$work/display"; }
+managed() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # Xvfb and openbox; DISPLAY is set once the manager has taken over the screen.
 start_display() {
@@ -85,14 +100,13 @@ start_display() {
   step "starting Xvfb"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   started+=($!)
-  display_written() { grep -q '^[0-9]' "$work/display"; }
   wait_for 20 display_written || fail "Xvfb did not report a display within 20 s"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
 
   step "starting openbox on $DISPLAY"
   openbox --sm-disable > "$work/openbox.log" 2>&1 &
   started+=($!)
-  managed() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
   wait_for 20 managed || fail "openbox did not take over the screen within 20 s"
 }
 
