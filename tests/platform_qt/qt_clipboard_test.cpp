@@ -44,4 +44,17 @@ TEST(Qt_Clipboard, A_Password_Marked_Secret_Is_Never_Read) {
     EXPECT_EQ(clipboard.Text(), "http://example.com/");
 }
 
+TEST(Qt_Clipboard, What_Is_Kept_Between_Looks_Follows_Every_Change) {
+    platform::qt::Qt_Clipboard clipboard;
+    for (const char* text : {"ftp://first.example/", "ftp://second.example/", "ftp://first.example/"}) {
+        auto* data = new QMimeData;
+        data->setText(QString::fromLatin1(text));
+        Put(data);
+        EXPECT_EQ(clipboard.Text(), text);
+        EXPECT_EQ(clipboard.Text(), text) << "a second look at an unchanged clipboard";
+    }
+    Put(new QMimeData);
+    EXPECT_EQ(clipboard.Text(), std::nullopt);
+}
+
 }  // namespace
