@@ -50,8 +50,6 @@ public:
     void Force_Format(const std::string& new_file, const std::string& new_format);
 
     const Window_State& State() const { return window_; }
-    const Controls& Widgets() const { return c_; }
-    const watch::Tray_Icon& Tray() const { return tray_; }
     watch::Menu_Bar_Window* Menu_Bar() const { return menu_bar_.get(); }
 
 protected:

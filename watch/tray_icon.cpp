@@ -29,6 +29,4 @@ void Tray_Icon::Remove() {
     if (icon_) icon_->hide();
 }
 
-bool Tray_Icon::Shown() const { return icon_ && icon_->isVisible(); }
-
 }  // namespace watch

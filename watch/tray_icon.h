@@ -20,8 +20,6 @@ public:
     static bool Available();
     void Add(const QIcon& icon);
     void Remove();
-    bool Shown() const;
-    QSystemTrayIcon* Icon() const { return icon_.get(); }
 
 private:
     std::function<void()> left_click_;

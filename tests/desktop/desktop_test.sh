@@ -7,12 +7,6 @@
 #   desktop_test.sh MARKSTOW MARKSTOW_CLI
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 MARKSTOW MARKSTOW_CLI" >&2
-  exit 2
-fi
-markstow=$1
-cli=$2
 # shellcheck source-path=SCRIPTDIR source=session.sh
 source "$(dirname "$0")/session.sh"
 require_tools xmessage cmp

@@ -5,8 +5,17 @@
 # newest first, on any exit; a failure prints the logs kept in $work and saves a
 # screenshot beside the test's output.
 #
-# The sourcing script is named NAME_test.sh: its messages start with "NAME
+# The sourcing script is named NAME_test.sh and run with the two programs it
+# drives (NAME_test.sh MARKSTOW MARKSTOW_CLI): its messages start with "NAME
 # test:" and its failure screenshot is NAME_test_failure.png.
+
+# Every desktop test takes the two programs it drives.
+if [ $# -ne 2 ]; then
+  echo "usage: $0 MARKSTOW MARKSTOW_CLI" >&2
+  exit 2
+fi
+markstow=$1
+cli=$2
 
 session_name=$(basename "$0" .sh)
 out_dir=$PWD
