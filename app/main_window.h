@@ -50,6 +50,7 @@ public:
     void Force_Format(const std::string& new_file, const std::string& new_format);
 
     const Window_State& State() const { return window_; }
+    const Controls& Widgets() const { return c_; }
     watch::Menu_Bar_Window* Menu_Bar() const { return menu_bar_.get(); }
 
 protected:
