@@ -3,7 +3,9 @@
 // text. The text is 1 MiB of 20,000 lines whose only URL is on the last line;
 // decoding should stay within 20 times the find pass. A second text of the same
 // size with no URL at all, decoded with ZivezadIvevu on, runs every guess over
-// the whole text; it is shown at two sizes so that linear growth can be seen.
+// the whole text, and should stay within 20 times too; it is shown at two sizes
+// so that linear growth can be seen (the larger one no longer fits the
+// processor's nearest caches, as the find pass does).
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +80,10 @@ void Decode(benchmark::State& state, const std::string& text, bool use_zivezadiv
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+bool Has_Target(const std::string& name) {
+    return name == "Clipboard_Decode/1MiB_URL_last_line" || name == "Clipboard_Decode/1MiB_no_URL_zivezadivevu";
+}
+
 // Prints the usual table and then each decode's time as a multiple of the find
 // pass measured in the same run. CPU time is compared, which a busy machine
 // disturbs less than wall time; with repetitions, their mean.
@@ -106,7 +112,7 @@ public:
         for (const auto& [name, seconds] : means_)
             if (name != baseline->first)
                 std::printf("%-50s %8.1f times Find_Colon/1MiB (CPU)%s\n", name.c_str(), seconds / baseline->second,
-                            name == "Clipboard_Decode/1MiB_URL_last_line" ? ", target at most 20" : "");
+                            Has_Target(name) ? ", target at most 20" : "");
     }
 
 private:

@@ -1,11 +1,13 @@
 #include "capture/clipboard_decode.h"
 #include "capture/format_flags.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "capture/reformat_url.h"
 #include "capture/url_search.h"
 #include "capture/url_span.h"
+#include "capture/vector_clones.h"
 #include "capture/zivezadivevu.h"
 #include "core/encodings.h"
 #include "core/text.h"
@@ -19,23 +21,67 @@ char Flat_Char(char c) {
     return blank ? ' ' : mapped;
 }
 
+// The text as the decoding reads it, and whether it holds the bytes that the
+// anchor and e-mail searches start from: learnt in the same pass, it spares a
+// page with neither two more passes that would find nothing.
+struct Flat_Text {
+    std::string text;
+    bool less_than = false;
+    bool at_sign = false;
+};
+
+struct Bytes_Seen {
+    unsigned char less_than = 0;
+    unsigned char at_sign = 0;
+};
+
 // Line breaks, tabs and backspaces become blanks and "\" becomes "/": the same
 // as replacing each in turn with Replace_String_In_String, in one pass over a
-// text that may be a whole copied page. Fixed-size blocks in a local buffer let
-// the compiler turn the loop into vector instructions even at -O2.
-std::string Flattened(std::string_view text) {
-    constexpr std::size_t Block = 32;
-    std::string flat(text);
-    char* const data = flat.data();
-    const std::size_t size = flat.size();
+// text that may be a whole copied page. Fixed-size blocks let the compiler turn
+// the loop into vector instructions, as wide as the processor has.
+MARKSTOW_VECTOR_CLONES Bytes_Seen Flatten(const char* from, char* to, std::size_t size) {
+    constexpr std::size_t Block = 64;
+    // Kept byte by byte across the blocks and folded once at the end, as
+    // folding a vector into one byte costs more than the block itself.
+    unsigned char less_than[Block] = {}, at_sign[Block] = {};
     std::size_t i = 0;
     for (; i + Block <= size; i += Block) {
         char block[Block];
-        std::memcpy(block, data + i, Block);
-        for (char& c : block) c = Flat_Char(c);
-        std::memcpy(data + i, block, Block);
+        std::memcpy(block, from + i, Block);
+        for (std::size_t j = 0; j < Block; ++j) {
+            less_than[j] |= static_cast<unsigned char>(block[j] == '<');
+            at_sign[j] |= static_cast<unsigned char>(block[j] == '@');
+            block[j] = Flat_Char(block[j]);
+        }
+        std::memcpy(to + i, block, Block);
     }
-    for (; i < size; ++i) data[i] = Flat_Char(data[i]);
+    for (std::size_t j = 0; i < size; ++i, ++j) {
+        less_than[j] |= static_cast<unsigned char>(from[i] == '<');
+        at_sign[j] |= static_cast<unsigned char>(from[i] == '@');
+        to[i] = Flat_Char(from[i]);
+    }
+    Bytes_Seen seen;
+    for (std::size_t j = 0; j < Block; ++j) {
+        seen.less_than |= less_than[j];
+        seen.at_sign |= at_sign[j];
+    }
+    return seen;
+}
+
+// Flattened a piece at a time through a small buffer and appended, so the page
+// is read once and written once.
+Flat_Text Flattened(std::string_view text) {
+    constexpr std::size_t Piece = 4096;
+    Flat_Text flat;
+    flat.text.reserve(text.size());
+    char piece[Piece];
+    for (std::size_t at = 0; at < text.size(); at += Piece) {
+        const std::size_t size = std::min(Piece, text.size() - at);
+        const Bytes_Seen seen = Flatten(text.data() + at, piece, size);
+        flat.less_than = flat.less_than || seen.less_than != 0;
+        flat.at_sign = flat.at_sign || seen.at_sign != 0;
+        flat.text.append(piece, size);
+    }
     return flat;
 }
 
@@ -49,14 +95,17 @@ void Trim_In_Place(std::string& text) {
     text.erase(0, text.find_first_not_of(' '));
 }
 
-// The ZivezadIvevu guesses, in order, for a text in which no URL was found.
-std::optional<Found_URL> Guess_URL(const std::string& t, const Resource_Tables& tables) {
+// The ZivezadIvevu guesses, in order, for a text in which no URL was found;
+// has_at_sign says whether it holds an "@" at all.
+std::optional<Found_URL> Guess_URL(const std::string& t, bool has_at_sign, const Resource_Tables& tables) {
     if (auto found = Intelligent_Decode(t, tables)) return found;
-    if (Found_URL numeric = Search_For_Numeric_URL(t); !core::Is_No_Value(numeric.URL)) {
-        numeric.URL.insert(0, "http://");
-        return numeric;
+    // Located first: copying the rest of a text that holds no address is wasted.
+    if (const URL_Span numeric = Locate_Numeric_URL(t); !core::Is_No_Value(numeric.URL)) {
+        Found_URL found{"http://" + std::string(numeric.URL), std::string(numeric.Rest_Before)};
+        found.Rest.append(numeric.Rest_After);
+        return found;
     }
-    if (core::Find_Byte(t, '@') == std::string::npos) return std::nullopt;  // spares copying the text
+    if (!has_at_sign) return std::nullopt;  // spares copying the text
     if (Found_URL mail = Search_For_E_Mail_URL(t); !core::Is_No_Value(mail.URL)) {
         mail.URL.insert(0, "mailto:");
         return mail;
@@ -90,9 +139,10 @@ Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tabl
     // glued to the front of a URL or description.
     text = core::Without_Utf8_Bom(text);
     Decoded_Text decoded;
-    std::string t = Flattened(text);
+    Flat_Text flat = Flattened(text);
+    std::string& t = flat.text;
 
-    if (auto anchor = Search_for_A_Tag(t)) {
+    if (auto anchor = flat.less_than ? Search_for_A_Tag(t) : std::nullopt) {
         decoded.URL = std::move(anchor->URL);
         decoded.Name = std::move(anchor->Name);
         decoded.Description = std::move(anchor->Description);
@@ -100,7 +150,7 @@ Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tabl
         decoded.URL = std::string(span.URL);
         Cut_Out(t, span);
         decoded.Description = std::move(t);
-    } else if (auto guessed = use_zivezadivevu ? Guess_URL(t, tables) : std::nullopt) {
+    } else if (auto guessed = use_zivezadivevu ? Guess_URL(t, flat.at_sign, tables) : std::nullopt) {
         decoded.URL = std::move(guessed->URL);
         decoded.Description = std::move(guessed->Rest);
         decoded.URL_Altered = true;

@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+#include "capture/digit_search.h"
 #include "capture/html_entities.h"
 #include "capture/url_span.h"
 #include "core/text.h"
@@ -100,25 +101,19 @@ Found_URL Search_For_URL(std::string_view text, const std::vector<std::string>& 
     return {std::string(span.URL), Joined(span.Rest_Before, span.Rest_After)};
 }
 
-Found_URL Search_For_Numeric_URL(std::string_view text) {
-    Found_URL found;
+URL_Span Locate_Numeric_URL(std::string_view text) {
     const std::string_view t = core::Trimmed_Blanks(text);
-    if (core::Find_Byte(t, '.') == npos) {
-        found.Rest = std::string(t);
-        return found;
-    }
+    if (core::Find_Byte(t, '.') == npos) return {{}, t, {}};
     // A candidate is t[start, start + length); an empty one has length 0.
     std::size_t start = 0, length = 0;
     int digits = 1, dots = 0;
     const auto reset = [&] { start = 0, length = 0, digits = 0, dots = 0; };
     for (std::size_t i = 0; i < t.size(); ++i) {
+        // With no candidate open only a digit changes anything: skip to it.
+        if (length == 0 && (i = Find_Digit(t, i)) == npos) break;
         const char c = t[i];
         if (length == 0) {
-            if (Is_Digit(c)) {
-                start = i, length = 1, digits = 1;
-            } else {
-                reset();
-            }
+            start = i, length = 1, digits = 1;
         } else if (c == '.') {
             if (dots == 3 || digits == 0 || digits > 3) {
                 reset();
@@ -137,13 +132,13 @@ Found_URL Search_For_Numeric_URL(std::string_view text) {
             break;
         }
     }
-    if (length == 0 || dots != 3 || digits == 0 || digits > 3) {
-        found.Rest = std::string(t);
-        return found;
-    }
-    found.URL = std::string(t.substr(start, length));
-    found.Rest = Joined(t.substr(0, start), t.substr(start + length));
-    return found;
+    if (length == 0 || dots != 3 || digits == 0 || digits > 3) return {{}, t, {}};
+    return {t.substr(start, length), t.substr(0, start), t.substr(start + length)};
+}
+
+Found_URL Search_For_Numeric_URL(std::string_view text) {
+    const URL_Span span = Locate_Numeric_URL(text);
+    return {std::string(span.URL), Joined(span.Rest_Before, span.Rest_After)};
 }
 
 Found_URL Search_For_E_Mail_URL(std::string_view text) {

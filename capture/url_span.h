@@ -17,4 +17,7 @@ struct URL_Span {
 
 URL_Span Locate_URL(std::string_view text, const std::vector<std::string>& resources);
 
+// Where Search_For_Numeric_URL finds its address; URL is empty when there is none.
+URL_Span Locate_Numeric_URL(std::string_view text);
+
 }  // namespace capture

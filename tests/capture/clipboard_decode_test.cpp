@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "capture/clipboard_decode.h"
 #include "capture/format_flags.h"
+#include "core/text.h"
 #include "tests/capture/first_run_tables.h"
 
 namespace {
 
 using capture::Clipboard_Decode;
 using capture::Decoded_Text;
+
+constexpr auto npos = std::string_view::npos;
 
 struct Expected {
     std::string url, name, description;
@@ -55,6 +59,14 @@ TEST(Clipboard_Decode, CopiedTexts) {
          "Write to joe@example.com.",
          {"", "", "Write to joe@example.com.", false},
          {"mailto:joe@example.com", "", "Write to", true}},
+        {"e-mail address early in a long text",
+         "Questions about the report go to joe@example.com, or to the whole team.",
+         {"", "", "Questions about the report go to joe@example.com, or to the whole team.", false},
+         {"mailto:joe@example.com", "", "Questions about the report go to or to the whole team.", true}},
+        {"anchor early in a long text",
+         "<a href=\"page.htm\">Local</a> is the page that the team wrote about the report",
+         {"page.htm", "", "Local", false},
+         {"page.htm", "", "Local", false}},
         {"numeric address",
          "Server 192.168.1.20 today",
          {"", "", "Server 192.168.1.20 today", false},
@@ -189,6 +201,23 @@ TEST(Clipboard_Decode, TenMegabyteLines) {
 
     const std::string url_last = std::string(10 * 1024 * 1024, ' ') + "http://x.com/a.htm";
     EXPECT_EQ(Clipboard_Decode(url_last, tables, false).URL, "http://x.com/a.htm");
+}
+
+// Line ends, tabs and backspaces become blanks and "\" becomes "/" all through
+// a long text, whatever pieces it is worked on in.
+TEST(Clipboard_Decode, FlattensALongTextThroughout) {
+    const std::vector<std::string> pieces{"word", " ", "\r\n", "\t", "\b", "\\", "\r", "\n", "x\xc3\xa9"};
+    std::mt19937 random(5);
+    std::string text;
+    while (text.size() < 100'000) text += pieces[random() % pieces.size()];
+    std::string expected;
+    for (const char c : text) expected += c == '\\' ? '/' : std::string_view("\r\n\t\b").find(c) != npos ? ' ' : c;
+    expected = core::Trim_Blanks(expected);
+    for (const bool on : {false, true}) {
+        const auto decoded = Clipboard_Decode(text, test_support::First_Run_Tables(), on);
+        EXPECT_EQ(decoded.URL, "");
+        EXPECT_EQ(decoded.Description, expected);
+    }
 }
 
 TEST(Fold_Name_Into_Description, OnlyWhenTheStoreKeepsNoSeparateName) {

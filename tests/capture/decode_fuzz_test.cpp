@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "capture/clipboard_decode.h"
+#include "capture/url_search.h"
+#include "capture/zivezadivevu.h"
 #include "core/text.h"
 #include "tests/capture/first_run_tables.h"
+#include "tests/capture/fuzz_inputs.h"
 
 namespace {
 
@@ -18,78 +21,6 @@ constexpr int Inputs = 1'000'000;
 #else
 constexpr int Inputs = 100'000;
 #endif
-
-constexpr std::size_t Longest_Input = 200;
-
-const std::vector<std::string> Seeds{
-    "Look at http://www.example.com/dir now",
-    "https://secure.example.com/login?a=1&b=2#top",
-    "Get it from ftp://ftp.example.com/pub/file.zip.",
-    "Write to joe@example.com.",
-    "Server 192.168.1.20 today",
-    "Visit www.example.com today",
-    "http//www.example.com/page.htm",
-    "<DT><A HREF=\"http://www.example.com/a?x=1&amp;y=2\" ADD_DATE=\"1\">Tom &amp; Jerry</A>\r\n<DD>A &lt;b&gt; site",
-    "<a href=\"page.htm\">Local</a>",
-    "See http://www.exa\r\nmple.com/x more",
-    "C:\\Documents\\Work\\report.htm",
-    "(see <URL:http://en.wikipedia.org/wiki/Foo_(bar)>)",
-    "home http://host~joe/ and news:comp.lang.c",
-    "Meeting at 10:30 today",
-};
-
-// Pieces that steer the decoder into its rarer paths.
-const std::vector<std::string> Tokens{
-    "<A",   "<a ",      "HREF=\"", "href=\"", "\"",     ">",    "</A>",
-    "</a>", "<DD>",     "<dd>",    ":",       "://",    "http", "https",
-    "ftp",  "ftp.",     "www.",    "gopher.", "mailto", "news", "@",
-    ".",    "1.2.3.4",  "999",     "~",       "/~",     "/",    "\\",
-    "?",    "#",        "(",       ")",       "[",      "]",    "{",
-    "}",    "'",        "URL:",    "url:",    "&amp;",  "&#",   "&#x",
-    ";",    " ",        "  ",      "\r\n",    "\t",     "\b",   std::string(1, '\0'),
-    "\xff", "\xc3\xa9", "=",       ",",
-};
-
-class Input_Maker {
-public:
-    std::string Next() { return Pick(4) == 0 ? Random_Bytes() : Mutated(Seeds[Pick(Seeds.size())]); }
-
-private:
-    std::size_t Pick(std::size_t bound) { return static_cast<std::size_t>(random_() % bound); }
-
-    std::string Random_Bytes() {
-        std::string text;
-        const std::size_t length = Pick(64);
-        for (std::size_t i = 0; i < length; ++i) {
-            if (Pick(3) == 0)
-                text += Tokens[Pick(Tokens.size())];
-            else
-                text += static_cast<char>(Pick(256));
-        }
-        return text;
-    }
-
-    std::string Mutated(std::string text) {
-        const std::size_t edits = 1 + Pick(6);
-        for (std::size_t e = 0; e < edits; ++e) {
-            const std::size_t at = text.empty() ? 0 : Pick(text.size() + 1);
-            switch (Pick(6)) {
-            case 0: text.insert(at, Tokens[Pick(Tokens.size())]); break;
-            case 1: text.erase(at, Pick(8)); break;
-            case 2:
-                if (at < text.size()) text[at] = static_cast<char>(Pick(256));
-                break;
-            case 3: text.insert(at, text.substr(Pick(text.size() + 1), Pick(16))); break;
-            case 4: text.insert(at, Seeds[Pick(Seeds.size())].substr(0, Pick(40))); break;
-            default: text = text.substr(0, at); break;
-            }
-        }
-        if (text.size() > Longest_Input) text.resize(Longest_Input);
-        return text;
-    }
-
-    std::mt19937_64 random_{20240601};
-};
 
 bool Is_Trailing_Junk(char c) {
     return c == '.' || c == ',' || c == '(' || c == '[' || c == '{' || c == '}' || c == '\'' || c == '?';
@@ -121,13 +52,151 @@ void Check(const std::string& text, const capture::Decoded_Text& decoded, bool u
 
 TEST(Clipboard_Decode, SurvivesAMillionRandomAndMutatedTexts) {
     const auto tables = test_support::First_Run_Tables();
-    Input_Maker maker;
+    test_support::Input_Maker maker;
     for (int i = 0; i < Inputs; ++i) {
         const std::string text = maker.Next();
         for (const bool on : {false, true}) {
             Check(text, capture::Clipboard_Decode(text, tables, on), on);
             if (testing::Test::HasFatalFailure()) return;
         }
+    }
+}
+
+// The guesses as first written, one search per scheme and per prefix and the
+// numeric address a byte at a time, kept to show that the one-pass versions
+// give the same results.
+namespace plain {
+
+constexpr auto npos = std::string_view::npos;
+
+std::optional<capture::Found_URL> Found_If_Any(std::string_view text, const std::vector<std::string>& resources) {
+    if (core::Find_Byte(text, ':') == npos) return std::nullopt;
+    capture::Found_URL found = capture::Search_For_URL(text, resources);
+    if (core::Is_No_Value(found.URL)) return std::nullopt;
+    return found;
+}
+
+std::optional<std::string> Repair_Scheme(std::string_view text, const std::vector<std::string>& resources) {
+    for (const std::string& scheme : resources) {
+        const std::size_t at = core::Find_Ignoring_Case(text, scheme);
+        if (at == npos) continue;
+        if (core::Find_Ignoring_Case(text, scheme, at + scheme.size()) != npos) continue;
+        std::string repaired(text);
+        repaired.insert(at + scheme.size(), 1, ':');
+        return repaired;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Complete_Prefix(std::string_view text, const capture::Resource_Tables& tables) {
+    for (std::size_t i = 0; i < tables.Resource_Prefix.size() && i < tables.Resource_Alias.size(); ++i) {
+        const std::size_t at = core::Find_Ignoring_Case(text, tables.Resource_Prefix[i]);
+        if (at == npos) continue;
+        std::string completed(text);
+        completed.insert(at, tables.Resource_Alias[i]);
+        return completed;
+    }
+    return std::nullopt;
+}
+
+std::optional<capture::Found_URL> Intelligent_Decode(std::string_view text, const capture::Resource_Tables& tables) {
+    const std::string_view trimmed = core::Trimmed_Blanks(text);
+    const std::optional<std::string> repaired = Repair_Scheme(trimmed, tables.Resources);
+    if (auto found = Found_If_Any(repaired ? *repaired : trimmed, tables.Resources)) return found;
+    const std::optional<std::string> completed = Complete_Prefix(text, tables);
+    return Found_If_Any(completed ? *completed : text, tables.Resources);
+}
+
+bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
+
+capture::Found_URL Search_For_Numeric_URL(std::string_view text) {
+    capture::Found_URL found;
+    const std::string_view t = core::Trimmed_Blanks(text);
+    std::size_t start = 0, length = 0;
+    int digits = 1, dots = 0;
+    const auto reset = [&] { start = 0, length = 0, digits = 0, dots = 0; };
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (length == 0) {
+            if (Is_Digit(c)) {
+                start = i, length = 1, digits = 1;
+            } else {
+                reset();
+            }
+        } else if (c == '.') {
+            if (dots == 3 || digits == 0 || digits > 3) {
+                reset();
+            } else {
+                ++dots, digits = 0, ++length;
+            }
+        } else if (Is_Digit(c)) {
+            if (digits == 3) {
+                reset();
+            } else {
+                ++length, ++digits;
+            }
+        } else if (dots != 3 || digits == 0 || digits > 3) {
+            reset();
+        } else {
+            break;
+        }
+    }
+    if (length == 0 || dots != 3 || digits == 0 || digits > 3) {
+        found.Rest = std::string(t);
+        return found;
+    }
+    found.URL = std::string(t.substr(start, length));
+    found.Rest = std::string(t.substr(0, start)) + std::string(t.substr(start + length));
+    return found;
+}
+
+}  // namespace plain
+
+// Tables a user may have edited: an empty scheme and prefix, a blank inside or
+// around an entry, the same scheme twice, a prefix without an alias.
+capture::Resource_Tables Odd_Tables() {
+    capture::Resource_Tables tables;
+    tables.Resources = {"", "http", "a b", " x", "ftp", "FTP", "s", "news "};
+    tables.Resource_Prefix = {"www.", "zz ", "", "q"};
+    tables.Resource_Alias = {"http://", "z://", "e://"};
+    return tables;
+}
+
+void Expect_Same_Guess(const std::string& text, const capture::Resource_Tables& tables) {
+    const auto guessed = capture::Intelligent_Decode(text, tables);
+    const auto expected = plain::Intelligent_Decode(text, tables);
+    ASSERT_EQ(guessed.has_value(), expected.has_value()) << text;
+    if (!guessed) return;
+    ASSERT_EQ(guessed->URL, expected->URL) << text;
+    ASSERT_EQ(guessed->Rest, expected->Rest) << text;
+}
+
+TEST(Intelligent_Decode, GivesWhatTheSearchesOneByOneGive) {
+    const std::vector<capture::Resource_Tables> tables{test_support::First_Run_Tables(), Odd_Tables()};
+    test_support::Input_Maker maker;
+    for (int i = 0; i < Inputs / 4; ++i) {
+        const std::string text = maker.Next();
+        for (const auto& table : tables) {
+            Expect_Same_Guess(text, table);
+            Expect_Same_Guess("  " + text + " ", table);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(Search_For_Numeric_URL, GivesWhatTheByteLoopGives) {
+    test_support::Input_Maker maker;
+    std::mt19937_64 random(3);
+    const std::string digits_and_dots = "0123456789..  x";
+    for (int i = 0; i < Inputs / 4; ++i) {
+        std::string text = maker.Next();
+        // Runs of digits and dots, where the address rules do all their work.
+        for (std::size_t length = random() % 24; length > 0; --length)
+            text.insert(random() % (text.size() + 1), 1, digits_and_dots[random() % digits_and_dots.size()]);
+        const capture::Found_URL found = capture::Search_For_Numeric_URL(text);
+        const capture::Found_URL expected = plain::Search_For_Numeric_URL(text);
+        ASSERT_EQ(found.URL, expected.URL) << text;
+        ASSERT_EQ(found.Rest, expected.Rest) << text;
     }
 }
 
