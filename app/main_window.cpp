@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -112,7 +113,10 @@ Main_Window::Main_Window(Program& program, Window_Services services)
       services_(services),
       c_(Build_Controls(*this)),
       divide_(Twips_Per_Pixel(logicalDpiX())),
-      tray_([this] { Show_From_Elsewhere(); }, [this] { Make_About_Box(this)->show(); }) {
+      tray_([this] { Show_From_Elsewhere(); }, [this] { Make_About_Box(this)->show(); }),
+      multi_(std::make_unique<Multi_Pane>(
+          Multi_Pane_Controls{c_.RichTextBox1, c_.Markstow_PopUpMenu, c_.Panels[0], c_.ProgressBar1},
+          program_.options.Display, program_.tables)) {
     setObjectName("MarkstowA");
     setWindowTitle(QStringLiteral("Markstow"));
     twips_per_pixel_ = Twips_Per_Pixel(logicalDpiX());
@@ -203,25 +207,37 @@ void Main_Window::Show_From_Elsewhere() {
 
 // ---- Layout
 
+Layout_Input Main_Window::Layout_Now() const {
+    const int t = twips_per_pixel_;
+    Layout_Input input;
+    input.Window_Width = width() * t;
+    input.Window_Height = height() * t;
+    input.Metrics.Menu_Height = menuBar()->height() * t;
+    input.Metrics.Status_Height = statusBar()->height() * t;
+    // The tab strip's client area: below its tabs, inside its frame.
+    const int border = c_.TabStrip1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * t;
+    input.Metrics.Client_Left = border;
+    input.Metrics.Client_Right = border;
+    input.Metrics.Client_Bottom = border;
+    input.Metrics.Client_Top = c_.TabStrip1->tabBar()->sizeHint().height() * t + border;
+    input.Frame2_0.width = c_.Frame2_0->width() * t;
+    return input;
+}
+
 void Main_Window::Resize_Windows() {
     core::Trap(program_.reporter, "Resize_Windows", [&] {
         const int t = twips_per_pixel_;
-        Layout_Input input;
-        input.Window_Width = width() * t;
-        input.Window_Height = height() * t;
-        input.Metrics.Menu_Height = menuBar()->height() * t;
-        input.Metrics.Status_Height = statusBar()->height() * t;
-        // The tab strip's client area: below its tabs, inside its frame.
-        const int border = c_.TabStrip1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * t;
-        input.Metrics.Client_Left = border;
-        input.Metrics.Client_Right = border;
-        input.Metrics.Client_Bottom = border;
-        input.Metrics.Client_Top = c_.TabStrip1->tabBar()->sizeHint().height() * t + border;
-        input.Two_Pane = window_.Multi_Pane_Visible;
-        input.Frame1_0_Width = c_.Frame1_0->width() * t;
-        input.Frame2_0 = {c_.Frame2_0->x() * t, c_.Frame2_0->y() * t, c_.Frame2_0->width() * t,
-                          c_.Frame2_0->height() * t};
-        const Layout_Result layout = app::Resize_Windows(input);
+        Layout_Input input = Layout_Now();
+        Layout_Result layout;
+        if (window_.Multi_Pane_Visible) {
+            // The splitter owns the entry frame's width; the new size re-divides its region.
+            input.Frame1_0_Width = divide_.First().width;
+            Two_Pane_Layout two = Resize_Two_Pane(input, divide_);
+            layout = std::move(two.Layout);
+            window_.Divide_Percent = two.Divide_Percent;
+        } else {
+            layout = app::Resize_Windows(input);
+        }
 
         const auto pixels = [t](const Rect& r) { return QRect(r.left / t, r.top / t, r.width / t, r.height / t); };
         const Rect strip = layout.At("TabStrip1");
@@ -239,6 +255,7 @@ void Main_Window::Resize_Windows() {
             if (name.rfind("Frame", 0) == 0 || name == "TabStrip1") continue;
             if (QWidget* widget = findChild<QWidget*>(To_QString(name))) widget->setGeometry(pixels(place));
         }
+        if (window_.Multi_Pane_Visible) c_.Divider1->setGeometry(in_page(divide_.Bar()));
         c_.Multiple_URL_0->setText(To_QString(layout.Multiple_URL_0));
         c_.Clean_Up_URL->setText(To_QString(layout.Clean_Up_URL));
         c_.Reparse_URL_0->setText(To_QString(layout.Reparse_URL_0));
@@ -304,7 +321,7 @@ void Main_Window::TabStrip1_Click() {
         switch (tab) {
         case Bookmark_Tab:
             if (Bookmark_File_Missing()) return;
-            c_.Frame2_0->setVisible(window_.Multi_Pane_Visible);
+            Show_Multi_Pane(window_.Multi_Pane_Visible);
             Tab_0();
             default_button = c_.Save_URL_0;
             focus = Entry_Focus();
@@ -559,7 +576,7 @@ void Main_Window::Reparse_URL_0_Click() {
         window_.URL_Altered = false;
         std::string source = " ";
         if (window_.Multi_Pane_Visible) {
-            source = To_Std(c_.RichTextBox1->textCursor().selectedText().replace(QChar(0x2029), '\n'));
+            source = multi_->Grab_Selection();
         } else if (const std::optional<std::string> text = services_.Clipboard.Text()) {
             source = *text;
             window_.Last_Clipboard_Text = *text;
@@ -814,12 +831,13 @@ void Main_Window::Tab_5(bool enable) {
 // ---- Fonts and colours of the multiple-URL pane's menu
 
 void Main_Window::Select_Font(const settings::Setting_Key& name_key, const settings::Setting_Key& size_key,
-                              std::string Display::*name, int Display::*size) {
+                              std::string Display::*name, int Display::*size, Repaint repaint) {
     Display& display = program_.options.Display;
     if (const std::optional<platform::Font_Choice> chosen = services_.Pickers.Font({display.*name, display.*size})) {
         display.*name = chosen->name;
         display.*size = chosen->size;
     }
+    if (repaint == Repaint::Pane) multi_->Recolour();
     // Stored also after a cancel, unchanged.
     try {
         settings::Settings_Store::Batch batch(program_.store);
@@ -832,16 +850,88 @@ void Main_Window::Select_Font(const settings::Setting_Key& name_key, const setti
     }
 }
 
-void Main_Window::Select_Colour(const settings::Setting_Key& key, long Display::*colour) {
+void Main_Window::Select_Colour(const settings::Setting_Key& key, long Display::*colour, Repaint repaint) {
     Display& display = program_.options.Display;
     if (const std::optional<long> chosen = services_.Pickers.Colour(display.*colour)) display.*colour = *chosen;
     Show_URL_Colour(window_.URL_Altered);  // a guessed address shows its new colour at once
+    if (repaint == Repaint::Pane) multi_->Recolour();
     try {
         program_.store.Set(key, std::to_string(display.*colour));
     } catch (const core::Run_Error& e) {
         auto context = program_.Store_Context();
         stores::Show_File_Failure(context, e);
     }
+}
+
+// ---- The multiple-URL pane
+
+void Main_Window::Enter_Two_Pane() {
+    window_.Multi_Pane_Visible = true;
+    window_.Divide_Percent = app::Enter_Two_Pane(Layout_Now(), window_.Divide_Percent, divide_);
+    c_.Reparse_URL_0->setText(QStringLiteral("&Grab Multi"));
+    c_.Multiple_URL_0->setText(QStringLiteral("S&ingle URL"));
+}
+
+void Main_Window::Show_Multi_Pane(bool shown) {
+    c_.Frame2_0->setVisible(shown);
+    c_.Divider1->setVisible(shown);
+    c_.Divider1->setEnabled(shown);
+}
+
+void Main_Window::Multiple_URL_0_Click() {
+    if (!window_.Multi_Pane_Visible) {
+        Enter_Two_Pane();
+        const std::string text = services_.Clipboard.Text().value_or(std::string());
+        multi_->Load_Text(text + "\r\n");
+        Resize_Windows();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Show_Multi_Pane(true);
+    } else {
+        // The pane keeps its text until it is shown again.
+        window_.Multi_Pane_Visible = false;
+        c_.Reparse_URL_0->setText(QStringLiteral("&Grab Clipboard"));
+        c_.Multiple_URL_0->setText(QStringLiteral("&Multiple URL"));
+        Show_Multi_Pane(false);
+        Resize_Windows();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void Main_Window::Markstow_Open_Click() {
+    platform::Open_File_Request request;
+    request.title = "Markstow - Select Multiple bookmark file";
+    request.filter = "All files (*.*)|*.*|HTML files (*.htm,*.html)|*.htm;*.html";
+    request.filter_index = 2;
+    request.default_extension = ".htm";
+    request.must_exist = true;
+    const std::optional<std::string> path = services_.Pickers.Open_File(request);
+    if (!path) return;
+    if (c_.TabStrip1->currentIndex() != Bookmark_Tab) c_.TabStrip1->setCurrentIndex(Bookmark_Tab);
+    if (!window_.Multi_Pane_Visible) Enter_Two_Pane();
+    Resize_Windows();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Show_Multi_Pane(true);
+    try {
+        multi_->Load_File(*path);
+    } catch (const core::Run_Error& e) {
+        // Said, not passed over: the user chose this file and would wait for it.
+        c_.Panels[0]->clear();
+        platform::Tell(program_.dialogs, "File \n" + *path + "\ncannot be opened\n" + e.Description(),
+                       platform::Icon::Exclamation);
+    }
+    Resize_Windows();
+}
+
+// The left button drags the bar; the entry frame never becomes narrower than its minimum.
+void Main_Window::Divider1_MouseMove(const QPoint& at) {
+    if (!window_.Multi_Pane_Visible || dividing_) return;
+    dividing_ = true;
+    const int t = twips_per_pixel_;
+    divide_.Mouse_Move(true, at.x() * t, at.y() * t);
+    Keep_Entry_Minimum(divide_, width() * t);
+    Resize_Windows();  // also the new "Divide Percent"
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    dividing_ = false;
 }
 
 // ---- The clipboard watch and its Popup tab
@@ -1086,6 +1176,11 @@ QAbstractButton* Main_Window::Button_With_Mnemonic(const QKeySequence& key) cons
 }
 
 bool Main_Window::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == c_.Divider1 && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (move->buttons() & Qt::LeftButton) Divider1_MouseMove(move->position().toPoint());
+        return true;
+    }
     if (event->type() == QEvent::Shortcut && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto* shortcut = static_cast<QShortcutEvent*>(event);
@@ -1117,6 +1212,8 @@ void Main_Window::Connect_Handlers() {
         connect(box, &QLineEdit::returnPressed, this, [this] { c_.Save_URL_0->click(); });
     }
     connect(c_.Text4_0, &QPlainTextEdit::textChanged, this, amended);
+    connect(c_.Multiple_URL_0, &QPushButton::clicked, this, [this] { Multiple_URL_0_Click(); });
+    connect(c_.Markstow_Open, &QAction::triggered, this, [this] { Markstow_Open_Click(); });
     connect(c_.Markstow_Exit, &QAction::triggered, this, [this] { close(); });
     connect(c_.Markstow_About, &QAction::triggered, this, [this] { Markstow_About_Click(); });
     connect(c_.Markstow_Contents, &QAction::triggered, this, [this] { services_.Help.Show_Contents(); });
@@ -1125,23 +1222,24 @@ void Main_Window::Connect_Handlers() {
     namespace keys = settings::keys;
     connect(c_.PopUp_Multi_Font, &QAction::triggered, this, [this] {
         Select_Font(keys::Multi_Text_Font_Name, keys::Multi_Text_Font_Size, &Display::Multi_Text_Font_Name,
-                    &Display::Multi_Text_Font_Size);
+                    &Display::Multi_Text_Font_Size, Repaint::Nothing);
     });
     connect(c_.PopUp_URL_Font, &QAction::triggered, this, [this] {
-        Select_Font(keys::URL_Font_Name, keys::URL_Font_Size, &Display::URL_Font_Name, &Display::URL_Font_Size);
+        Select_Font(keys::URL_Font_Name, keys::URL_Font_Size, &Display::URL_Font_Name, &Display::URL_Font_Size,
+                    Repaint::Pane);
     });
     connect(c_.PopUp_Bookmark_Font, &QAction::triggered, this, [this] {
         Select_Font(keys::Used_Bookmark_Font_Name, keys::Used_Bookmark_Font_Size, &Display::Used_Bookmark_Font_Name,
-                    &Display::Used_Bookmark_Font_Size);
+                    &Display::Used_Bookmark_Font_Size, Repaint::Nothing);
     });
     connect(c_.PopUp_Multi_Colour, &QAction::triggered, this,
-            [this] { Select_Colour(keys::Multi_Text_Colour, &Display::Multi_Text_Colour); });
+            [this] { Select_Colour(keys::Multi_Text_Colour, &Display::Multi_Text_Colour, Repaint::Pane); });
     connect(c_.Popup_URL_Colour, &QAction::triggered, this,
-            [this] { Select_Colour(keys::URL_Colour, &Display::URL_Colour); });
+            [this] { Select_Colour(keys::URL_Colour, &Display::URL_Colour, Repaint::Pane); });
     connect(c_.PopUp_Bookmark_Colour, &QAction::triggered, this,
-            [this] { Select_Colour(keys::Used_Bookmark_Colour, &Display::Used_Bookmark_Colour); });
+            [this] { Select_Colour(keys::Used_Bookmark_Colour, &Display::Used_Bookmark_Colour, Repaint::Pane); });
     connect(c_.PopUp_ZivezadIvevu_Colour, &QAction::triggered, this,
-            [this] { Select_Colour(keys::ZivezadIvevu_Colour, &Display::ZivezadIvevu_Colour); });
+            [this] { Select_Colour(keys::ZivezadIvevu_Colour, &Display::ZivezadIvevu_Colour, Repaint::Nothing); });
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_window_controls.h"
+#include "app/multi_pane.h"
 #include "app/program.h"
 #include "app/window_layout.h"
 #include "app/window_state.h"
@@ -51,6 +52,7 @@ public:
 
     const Window_State& State() const { return window_; }
     const Controls& Widgets() const { return c_; }
+    const Multi_Pane& Pane() const { return *multi_; }
     watch::Menu_Bar_Window* Menu_Bar() const { return menu_bar_.get(); }
 
 protected:
@@ -72,6 +74,7 @@ private:
     void Tab_1();
     void Tab_2();
     void Resize_Windows();
+    Layout_Input Layout_Now() const;  // the window's size and metrics, in twips
     void Restore_Geometry();
     void Show_Options();
     Rect Window_Twips() const;
@@ -103,9 +106,15 @@ private:
     void PopupNew_Click();
     void Watch_Box_Done(QLineEdit* box, const settings::Setting_Key& key, int settings::Options::*value);
     using Display = settings::Display_Preferences;
+    enum class Repaint { Pane, Nothing };
     void Select_Font(const settings::Setting_Key& name_key, const settings::Setting_Key& size_key,
-                     std::string Display::*name, int Display::*size);
-    void Select_Colour(const settings::Setting_Key& key, long Display::*colour);
+                     std::string Display::*name, int Display::*size, Repaint repaint);
+    void Select_Colour(const settings::Setting_Key& key, long Display::*colour, Repaint repaint);
+    void Multiple_URL_0_Click();
+    void Markstow_Open_Click();
+    void Enter_Two_Pane();
+    void Show_Multi_Pane(bool shown);
+    void Divider1_MouseMove(const QPoint& at);
     void Timer1_Timer();
     void Arm_Holding_Timer();
     void After_Restore();
@@ -121,11 +130,13 @@ private:
     Controls c_;
     Window_State window_;
     Divide divide_;
+    bool dividing_ = false;  // a splitter move is being handled
     int twips_per_pixel_ = 15;
     bool first_show_done_ = false;
     bool closing_ = false;  // a save from the close question must not close again
     QColor url_text_colour_;
     watch::Tray_Icon tray_;
+    std::unique_ptr<Multi_Pane> multi_;
     std::unique_ptr<watch::Menu_Bar_Window> menu_bar_;
     bool told_no_tray_ = false;
     int watch_countdown_ = 0;   // ticks of Timer2 before the clipboard is looked at again

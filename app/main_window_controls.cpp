@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -298,6 +299,12 @@ Controls Build_Controls(QMainWindow& window) {
         c.Panels[i]->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i + 1));
         c.StatusBar1->addWidget(c.Panels[i], stretch[i]);
     }
+    // Shown only while the multiple-URL pane loads or paints a long text.
+    c.ProgressBar1 = new QProgressBar(c.StatusBar1);
+    c.ProgressBar1->setObjectName("ProgressBar1");
+    c.ProgressBar1->setMaximumWidth(160);
+    c.ProgressBar1->hide();
+    c.StatusBar1->addPermanentWidget(c.ProgressBar1);
 
     c.Timer1 = new QTimer(&window);
     c.Timer1->setObjectName("Timer1");

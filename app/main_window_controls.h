@@ -13,6 +13,7 @@ class QListWidget;
 class QMainWindow;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -30,9 +31,10 @@ struct Controls {
     QTabWidget* TabStrip1 = nullptr;
     std::array<QWidget*, 5> Pages{};  // the tab strip's pages, each holding its frame
     QStatusBar* StatusBar1 = nullptr;
-    std::array<QLabel*, 3> Panels{};  // the status bar's three panels
-    QTimer* Timer1 = nullptr;         // Netscape holding-file retry
-    QTimer* Timer2 = nullptr;         // clipboard watch
+    std::array<QLabel*, 3> Panels{};       // the status bar's three panels
+    QProgressBar* ProgressBar1 = nullptr;  // in the status bar, during long loads
+    QTimer* Timer1 = nullptr;              // Netscape holding-file retry
+    QTimer* Timer2 = nullptr;              // clipboard watch
     QLabel* Divider1 = nullptr;
 
     // Bookmark tab

@@ -209,6 +209,16 @@ bool Keep_Entry_Minimum(Divide& divide, int window_width) {
     return true;
 }
 
+int Enter_Two_Pane(Layout_Input input, int percent, Divide& divide) {
+    if (percent <= 0) percent = 50;
+    input.Two_Pane = false;
+    const Layout_Result placed = Resize_Windows(input);
+    const int usable = placed.Window_Width - 240;
+    Divide_Entry_Region(divide, placed.At("Frame1_0"), placed.Window_Width,
+                        static_cast<int>(std::lround(usable * percent / 100.0)));
+    return percent;
+}
+
 int Divide_Percent(int frame1_0_width, int window_width) {
     const int usable = window_width - 240;
     if (usable <= 0) return 0;

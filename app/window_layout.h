@@ -127,6 +127,11 @@ void Divide_Entry_Region(Divide& divide, const Rect& frame1_0, int window_width,
 // minimum is re-divided at the minimum. Returns true when it was.
 bool Keep_Entry_Minimum(Divide& divide, int window_width);
 
+// Entering the two-pane view: the region the entry frame and the pane share is
+// divided so that the entry frame takes `percent` of the usable width (0 or
+// less: half). Returns the percentage used.
+int Enter_Two_Pane(Layout_Input input, int percent, Divide& divide);
+
 // The entry frame's share of the usable width, in whole percent.
 int Divide_Percent(int frame1_0_width, int window_width);
 

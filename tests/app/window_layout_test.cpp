@@ -342,3 +342,23 @@ TEST(Divide, AResizeKeepsTheEntryFrameWidthWhereItFitsAndItsMinimumAlways) {
         EXPECT_EQ(resized.Divide_Percent, app::Divide_Percent(entry.width, resized.Layout.Window_Width));
     }
 }
+
+TEST(Divide, EnteringTheTwoPaneViewGivesTheEntryFrameItsShare) {
+    struct Case {
+        int percent, used, entry_width;
+    };
+    // Window 12000 wide: 11760 usable, the entry frame starting at 155.
+    const Case cases[] = {
+        {50, 50, 5880},
+        {0, 50, 5880},                     // never set: half
+        {25, 25, 2940},                    // below the minimum: the next layout widens it
+        {99, 99, (11760 - 155 - 60) / 2},  // the bar would leave the region: centred
+    };
+    for (const Case& c : cases) {
+        Divide divide;
+        EXPECT_EQ(app::Enter_Two_Pane(One_Pane(12000, 7000), c.percent, divide), c.used);
+        EXPECT_EQ(divide.First().left, 155);
+        EXPECT_EQ(divide.First().width, c.entry_width) << c.percent;
+        EXPECT_EQ(divide.Second().right(), 11760);
+    }
+}

@@ -7,52 +7,13 @@
 #include <QTimer>
 
 #include "stores/store_dispatch.h"
-#include "tests/gui/window_fixture.h"
+#include "tests/gui/bookmark_window.h"
 
 namespace gui_test {
 namespace {
 
 using test_support::Read_Bytes;
 using test_support::Write_Bytes;
-
-const char* const Netscape_File =
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-    "<TITLE>Bookmarks</TITLE>\n"
-    "<H1>Bookmarks</H1>\n"
-    "<DL><p>\n"
-    "    <DT><H3 ADD_DATE=\"1\">Old News</H3>\n"
-    "    <DL><p>\n"
-    "    </DL><p>\n"
-    "    <DT><H3 ADD_DATE=\"1\">News</H3>\n"
-    "    <DL><p>\n"
-    "        <DT><H3 ADD_DATE=\"1\">Local</H3>\n"
-    "        <DL><p>\n"
-    "        </DL><p>\n"
-    "    </DL><p>\n"
-    "</DL><p>\n";
-
-std::string File_List(const std::vector<std::pair<std::string, std::string>>& files) {
-    std::string text = "[Bookmark List]\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string n = std::to_string(i);
-        text += "File " + n + "=" + files[i].first + "\nSection " + n + "=Top Level of Listing\nFormat " + n + "=" +
-                files[i].second + "\n";
-    }
-    return text;
-}
-
-class Bookmark_Window : public Window_Test {
-protected:
-    // A registered Netscape file with folders, current, and the given settings.
-    void Start_With_Netscape(const std::string& general = "") {
-        bookmarks = dir.File("bookmarks.html");
-        Write_Bytes(bookmarks, Netscape_File);
-        Write_Settings("[General]\n" + general + File_List({{bookmarks, "Netscape"}}) +
-                       "Current Bookmark File=" + bookmarks + "\n");
-        Start();
-    }
-    std::string bookmarks;
-};
 
 TEST_F(Window_Test, FirstRunWithoutFilesAsksForOneAndShowsTheFileTab) {
     Start();
