@@ -29,6 +29,7 @@
 
 #include "app/about_box.h"
 #include "app/bookmark_entry.h"
+#include "app/busy_pointer.h"
 #include "app/file_tab.h"
 #include "app/setting_click.h"
 #include "app/start_up.h"
@@ -57,15 +58,6 @@ using platform::qt::To_QString;
 using platform::qt::To_Std;
 
 enum Tab { Bookmark_Tab, File_Tab, Folder_Tab, Settings_Tab, Popup_Tab };
-
-// The hourglass while a handler works, the normal pointer again on every way out.
-class Busy_Pointer {
-public:
-    Busy_Pointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy_Pointer() { QApplication::restoreOverrideCursor(); }
-    Busy_Pointer(const Busy_Pointer&) = delete;
-    Busy_Pointer& operator=(const Busy_Pointer&) = delete;
-};
 
 // The mirrored choosers share one list: setting it sets them all.
 void Set_Items(QComboBox* combo, const QStringList& items) {
@@ -791,13 +783,17 @@ void Main_Window::Add_Seperator_0_Click() {
 
 void Main_Window::Setting_Click(std::size_t index) {
     core::Trap(program_.reporter, "Setting_Click", [&] {
-        Setting_Effects effects;
-        try {
-            effects = app::Setting_Click(program_, index, c_.Setting[index]->isChecked());
-        } catch (const core::Run_Error& e) {
-            auto context = program_.Store_Context();
-            stores::Show_File_Failure(context, e);
-        }
+        // Initialised once, not assigned in a try: GCC's optimiser otherwise
+        // warns of optional flags it cannot see set.
+        const Setting_Effects effects = [&] {
+            try {
+                return app::Setting_Click(program_, index, c_.Setting[index]->isChecked());
+            } catch (const core::Run_Error& e) {
+                auto context = program_.Store_Context();
+                stores::Show_File_Failure(context, e);
+                return Setting_Effects{};
+            }
+        }();
         for (const std::size_t box : effects.Clear) c_.Setting[box]->setChecked(false);  // runs its own click
         for (const std::size_t box : effects.Disable) c_.Setting[box]->setEnabled(false);
         for (const std::size_t box : effects.Enable) c_.Setting[box]->setEnabled(true);

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "app/busy_pointer.h"
 #include "capture/url_spans.h"
 #include "core/display_text.h"
 #include "core/run_error.h"
@@ -33,15 +34,6 @@ constexpr std::size_t Progress_From = 256 * 1024;
 // A long text goes into the box in pieces, the window repainting between them.
 constexpr qsizetype Piece = 1024 * 1024;
 constexpr std::size_t Read_Block = 4 * 1024 * 1024;
-
-// The hourglass while the pane is changed, the normal pointer again on every way out.
-class Busy_Pointer {
-public:
-    Busy_Pointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy_Pointer() { QApplication::restoreOverrideCursor(); }
-    Busy_Pointer(const Busy_Pointer&) = delete;
-    Busy_Pointer& operator=(const Busy_Pointer&) = delete;
-};
 
 // A long piece of work shown in the status bar. Between steps the window
 // repaints, at most every 50 ms, while the user's input waits for the end.

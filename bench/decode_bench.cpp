@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/mean_times.h"
 #include "capture/clipboard_decode.h"
 #include "settings/setting_keys.h"
 
@@ -84,46 +85,6 @@ bool Has_Target(const std::string& name) {
     return name == "Clipboard_Decode/1MiB_URL_last_line" || name == "Clipboard_Decode/1MiB_no_URL_zivezadivevu";
 }
 
-// Prints the usual table and then each decode's time as a multiple of the find
-// pass measured in the same run. CPU time is compared, which a busy machine
-// disturbs less than wall time; with repetitions, their mean.
-class Ratio_Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "mean") means_[run.run_name.str()] = seconds;
-            } else {
-                Sum& sum = sums_[run.run_name.str()];
-                sum.seconds += seconds;
-                ++sum.count;
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, sum] : sums_)
-            if (means_.count(name) == 0) means_[name] = sum.seconds / sum.count;
-        const auto baseline = means_.find("Find_Colon/1MiB");
-        if (baseline == means_.end()) return;
-        for (const auto& [name, seconds] : means_)
-            if (name != baseline->first)
-                std::printf("%-50s %8.1f times Find_Colon/1MiB (CPU)%s\n", name.c_str(), seconds / baseline->second,
-                            Has_Target(name) ? ", target at most 20" : "");
-    }
-
-private:
-    struct Sum {
-        double seconds = 0;
-        int count = 0;
-    };
-    std::map<std::string, Sum> sums_;
-    std::map<std::string, double> means_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,8 +106,16 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Clipboard_Decode/4MiB_no_URL_zivezadivevu", Decode, no_url_4, true, std::string())
         ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    Ratio_Reporter reporter;
+    // Each decode's time as a multiple of the find pass of the same run, in CPU
+    // time, which a busy machine disturbs less than wall time.
+    bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const auto baseline = reporter.Seconds("Find_Colon/1MiB");
+    if (!baseline) return 0;
+    for (const std::string& name : reporter.Names())
+        if (name != "Find_Colon/1MiB")
+            std::printf("%-50s %8.1f times Find_Colon/1MiB (CPU)%s\n", name.c_str(),
+                        *reporter.Seconds(name) / *baseline, Has_Target(name) ? ", target at most 20" : "");
     return 0;
 }

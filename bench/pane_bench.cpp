@@ -26,6 +26,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "bench/bench_support.h"
+#include "bench/mean_times.h"
 #include "core/report_error.h"
 #include "tests/gui/fake_services.h"
 #include "tests/support/fake_environment.h"
@@ -110,28 +111,6 @@ void Open_And_Paint(benchmark::State& state) {
     state.counters["painted"] = static_cast<double>(painted);
 }
 
-// The usual table, then "&Open" as a multiple of the unpainted load (mean wall time).
-class Ratio_Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                seconds_[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto base = seconds_.find("Unpainted_Load");
-        const auto open = seconds_.find("Open_And_Paint");
-        if (base != seconds_.end() && open != seconds_.end())
-            std::printf("Open_And_Paint %8.1f times Unpainted_Load (wall), target under 5\n",
-                        open->second / base->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,8 +126,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Unpainted_Load", Unpainted_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Open_And_Paint", Open_And_Paint)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
-    Ratio_Reporter reporter;
+    bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Wall);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const auto base = reporter.Seconds("Unpainted_Load");
+    const auto open = reporter.Seconds("Open_And_Paint");
+    if (base && open) std::printf("Open_And_Paint %8.1f times Unpainted_Load (wall), target under 5\n", *open / *base);
     return 0;
 }

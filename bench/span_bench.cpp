@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/mean_times.h"
 #include "capture/url_spans.h"
 #include "tests/capture/first_run_tables.h"
 
@@ -59,40 +60,6 @@ void Find_Byte(benchmark::State& state, const std::string& text) {
     for (auto _ : state) benchmark::DoNotOptimize(text.find('\x01'));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-
-// Keeps the wall time per pass of each benchmark; with repetitions, their mean
-// (reported or worked out).
-class Keeping_Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "mean") means_[run.run_name.str()] = seconds;
-                continue;
-            }
-            Sum& sum = sums_[run.run_name.str()];
-            sum.seconds += seconds;
-            ++sum.count;
-        }
-    }
-    std::optional<double> Seconds(const std::string& name) const {
-        if (const auto mean = means_.find(name); mean != means_.end()) return mean->second;
-        const auto sum = sums_.find(name);
-        if (sum == sums_.end()) return std::nullopt;
-        return sum->second.seconds / sum->second.count;
-    }
-
-private:
-    struct Sum {
-        double seconds = 0;
-        int count = 0;
-    };
-    std::map<std::string, Sum> sums_;
-    std::map<std::string, double> means_;
-};
 
 // The child's standard output, or nothing when it could not run or failed.
 std::optional<std::string> Output_Of(const std::vector<std::string>& command) {
@@ -155,7 +122,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Find_Byte/delicious_export", Find_Byte, *text)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Find_URL_Spans/delicious_export", Find_Spans, *text)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    Keeping_Reporter reporter;
+    bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Wall);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (const auto spans = reporter.Seconds("Find_URL_Spans/delicious_export")) Compare_With_Linkify(*spans);
