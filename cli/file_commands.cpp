@@ -16,16 +16,13 @@ int List_Files(Program& program, const Arguments&, Console& console) {
     return Exit_Done;
 }
 
-int Register(Program& program, const Arguments& args, Console& console) {
+int Register(Program& program, const Arguments& args, Console&) {
     const std::string format = args.Value("format");
-    const bool needs_path = format != stores::formats::FTP_Explorer;
-    if (format.empty() || args.positional.size() != (needs_path ? 1u : args.positional.size())) {
-        console.err << "markstow-cli register: give FILE and --format FORMAT\n";
-        return Exit_Bad_Input;
-    }
+    // FTP Explorer keeps its sites in the registry, not in a file.
+    if (args.file.empty() && format != stores::formats::FTP_Explorer) throw Usage_Error("FILE is required");
     program.Find_Bookmark_Files();
     stores::Store_Context context = program.Store_Context();
-    const std::string path = args.positional.empty() ? std::string(stores::FTP_Explorer_Profiles) : args.positional[0];
+    const std::string path = args.file.empty() ? std::string(stores::FTP_Explorer_Profiles) : args.file;
     std::optional<std::string> folder;
     if (args.Has("folder")) folder = args.Value("folder");
     switch (stores::Register_Bookmark_File(context, program.store, program.files, path, format, folder)) {
@@ -46,17 +43,13 @@ int Register(Program& program, const Arguments& args, Console& console) {
     return Exit_Internal;
 }
 
-int Unregister(Program& program, const Arguments& args, Console& console) {
-    if (args.positional.size() != 1) {
-        console.err << "markstow-cli unregister: give exactly one FILE\n";
-        return Exit_Bad_Input;
-    }
+int Unregister(Program& program, const Arguments& args, Console&) {
     program.Find_Bookmark_Files();
     // As registered: absolute, unless it is FTP Explorer's pseudo-path.
-    auto index = program.files.Find(args.positional[0]);
-    if (!index) index = program.files.Find(stores::Absolute_Bookmark_Path(args.positional[0], ""));
+    auto index = program.files.Find(args.file);
+    if (!index) index = program.files.Find(stores::Absolute_Bookmark_Path(args.file, ""));
     if (!index) {
-        platform::Tell(program.dialogs, "Bookmark file " + args.positional[0] + " is not registered",
+        platform::Tell(program.dialogs, "Bookmark file " + args.file + " is not registered",
                        platform::Icon::Exclamation);
         return Exit_Refused;
     }

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <ostream>
 
 #include "app/save_flow.h"
@@ -5,11 +6,12 @@
 #include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
+#include "settings/start_up.h"
+#include "stores/discovery.h"
 #include "stores/file_helpers.h"
 #include "stores/formats.h"
 #include "stores/registration.h"
 #include "stores/store_dispatch.h"
-#include "stores/store_refusals.h"
 #include "stores/ws_ftp.h"
 
 namespace cli {
@@ -26,18 +28,66 @@ std::string Default_Folder(Program& program, stores::Store_Context& context) {
     return std::string(row->top_entry);
 }
 
-// The file and format of a store command, and its folder when it `needs_folder`
-// (the default folder costs a read of the whole file); false (after saying why)
-// when the command line does not name them.
-bool Choose_File(Program& program, const Arguments& args, Console& console, stores::Store_Context& context,
-                 bool needs_folder = true) {
-    if (args.positional.size() != 1) {
-        console.err << "markstow-cli " << args.command << ": give exactly one FILE\n";
-        return false;
+// The format given, else the one FILE is registered with. Reading the stored
+// list, not the start-up load, keeps a command that only reads from changing
+// the settings.
+std::string Format_Of(Program& program, const Arguments& args, const std::string& path) {
+    if (args.Has("format")) return args.Value("format");
+    for (const auto& row : settings::Stored_Files(program.store))
+        if (row.File == path || row.File == path + '/' || row.File == args.file)  // a Favorites folder ends in '/'
+            return stores::Stored_Format(row.Format);
+    throw Usage_Error(args.file + " is not registered, so its format is not known: give --format FORMAT");
+}
+
+// What is wrong with an existing file's content for the format's store, or
+// with a missing file to list; "" when nothing is.
+std::string Content_Problem(const stores::Format_Row& row, const std::string& path, const std::string& command) {
+    const std::optional<std::string> bytes = core::Read_File_If_Exists(path);
+    // Each writer says what a missing file means to it (CSV's makes the list again).
+    if (!bytes) return command == "folders" ? "cannot be found" : "";
+    const auto check = row.procedures->Format_Problem;
+    return check ? check(*bytes) : std::string();
+}
+
+// Says why the file cannot be worked on, before a store opens it, and returns
+// true. A store would take a folder, a pipe or a missing file to list for a
+// registered file that vanished, and would find no folder in a file of another
+// format or encoding.
+bool Refuse_File(Program& program, const std::string& command) {
+    const std::string& path = program.state.Current_File;
+    const stores::Format_Row& row = *stores::Find_Format(program.state.Current_Format);
+    const bool single_file = row.flags & stores::Flag_Single_File;
+    std::string problem;
+    if (command == "new") {
+        if (single_file) problem = stores::Not_A_File(path);  // the store says when one is there already
+    } else if (row.identifier == stores::formats::Internet_Explorer) {
+        std::error_code ignored;
+        if (!core::Is_Directory(path))
+            problem = std::filesystem::exists(path.substr(0, path.size() - 1), ignored) ? "is not a folder"
+                                                                                        : "cannot be found";
+    } else if (single_file) {
+        problem = stores::Not_A_File(path);
+        if (problem.empty()) problem = Content_Problem(row, path, command);
     }
-    program.state.Current_Format = args.Value("format", std::string(stores::formats::Netscape));
-    program.state.Current_File = stores::Absolute_Bookmark_Path(args.positional[0], program.state.Current_Format);
+    if (problem.empty()) return false;
+    const std::string what = single_file ? "Bookmark file " : "Favourites folder ";
+    platform::Tell(program.dialogs, what + path + " " + problem, platform::Icon::Exclamation);
+    return true;
+}
+
+// Sets the file and format of a store command, and its folder when it
+// `needs_folder` (the default folder costs a read of the whole file); false
+// (after saying why) when the file is not one to work on.
+bool Choose_File(Program& program, const Arguments& args, stores::Store_Context& context, bool needs_folder = true) {
+    if (args.file.empty()) throw Usage_Error("FILE is empty");
+    const std::string format = Format_Of(program, args, stores::Absolute_Bookmark_Path(args.file, ""));
+    program.state.Current_Format = format;
+    program.state.Current_File = stores::Absolute_Bookmark_Path(args.file, format);
+    // The shortcuts go inside the Favorites folder, as a registered one names it.
+    if (format == stores::formats::Internet_Explorer && program.state.Current_File.back() != '/')
+        program.state.Current_File += '/';
     if (!stores::Set_Format_Flags(context, program.state)) return false;
+    if (Refuse_File(program, args.command)) return false;
     if (needs_folder)
         program.state.Current_Section = args.Has("folder") ? args.Value("folder") : Default_Folder(program, context);
     return true;
@@ -45,9 +95,9 @@ bool Choose_File(Program& program, const Arguments& args, Console& console, stor
 
 }  // namespace
 
-int New_File(Program& program, const Arguments& args, Console& console) {
+int New_File(Program& program, const Arguments& args, Console&) {
     stores::Store_Context context = program.Store_Context();
-    if (!Choose_File(program, args, console, context)) return Exit_Bad_Input;
+    if (!Choose_File(program, args, context, false)) return Exit_Bad_Input;
     const std::string& path = program.state.Current_File;
     if (!stores::Find_Format(program.state.Current_Format)->procedures->Create_New) {
         // Saying "done" while creating nothing would mislead a script.
@@ -60,33 +110,41 @@ int New_File(Program& program, const Arguments& args, Console& console) {
     const int result = stores::Create_New_Bookmark_File(context, path, args.Value("title", core::File_Name_Of(path)),
                                                         program.state.Current_Format);
     if (result == 0) return Exit_Done;
-    stores::Refuse_New_File(program.dialogs, path);
+    const std::string reason = result == core::Err_File_Already_Exists
+                                   ? "exists already: new makes only new files (add to it, or register it)"
+                                   : "cannot be created: " + core::Error_Description(result);
+    platform::Tell(program.dialogs, "Bookmark file " + path + " " + reason, platform::Icon::Critical);
     return Exit_Bad_Input;
 }
 
 int List_Folders(Program& program, const Arguments& args, Console& console) {
     stores::Store_Context context = program.Store_Context();
-    if (!Choose_File(program, args, console, context, false)) return Exit_Bad_Input;
+    if (!Choose_File(program, args, context, false)) return Exit_Bad_Input;
     stores::Folder_List folders;
     if (stores::Read_Headers(context, program.state, folders) != stores::Headers_Result::Listed) return Exit_Bad_Input;
     for (const auto& folder : folders) console.out << folder.Level << '\t' << folder.Text << '\n';
     return Exit_Done;
 }
 
-int Add_Bookmark(Program& program, const Arguments& args, Console& console) {
+int Add_Bookmark(Program& program, const Arguments& args, Console&) {
     if (args.Has("first")) program.options.New_Bookmarks_First = true;
     if (args.Has("last")) program.options.New_Bookmarks_First = false;
-    if (args.Has("split")) program.options.Netscape_Name_Description_Split = true;
+    // A name given is a name wanted: without the split it would be dropped.
+    if (args.Has("split") || args.Has("name")) program.options.Netscape_Name_Description_Split = true;
     if (args.Has("no-split")) program.options.Netscape_Name_Description_Split = false;
     if (args.Has("check-duplicates")) program.options.Duplicate_URL_Check = true;
     program.Find_Bookmark_Files();
     stores::Store_Context context = program.Store_Context();
-    if (!Choose_File(program, args, console, context)) return Exit_Bad_Input;
+    if (!Choose_File(program, args, context)) return Exit_Bad_Input;
 
     app::Entry_Fields fields;
     fields.Text1_0 = args.Value("url");
     fields.Text4_0 = args.Value("description");
     fields.Text3_0 = args.Value("name");
+    // The window would name the shortcut after the URL, whose slashes and
+    // colon no file name may hold: ask for the name instead.
+    if (program.state.Current_Format == stores::formats::Internet_Explorer && core::Is_No_Value(fields.Text4_0))
+        throw Usage_Error("an Internet shortcut is named by its description: give --description TEXT");
     if (program.state.Format_Flags & stores::Flag_FTP_Site) {
         stores::Decode_for_WS_FTP(program.state, fields.Text1_0);
         program.state.Download_Directory = program.options.Download_Directory;
@@ -103,18 +161,18 @@ int Add_Bookmark(Program& program, const Arguments& args, Console& console) {
     return Exit_Internal;
 }
 
-int Add_Folder(Program& program, const Arguments& args, Console& console) {
+int Add_Folder(Program& program, const Arguments& args, Console&) {
     program.Find_Bookmark_Files();
     stores::Store_Context context = program.Store_Context();
-    if (!Choose_File(program, args, console, context)) return Exit_Bad_Input;
+    if (!Choose_File(program, args, context)) return Exit_Bad_Input;
     stores::Add_Header(context, program.state, args.Value("name"));
     return program.state.Write_Failed ? Exit_Refused : Exit_Done;
 }
 
-int Add_Separator(Program& program, const Arguments& args, Console& console) {
+int Add_Separator(Program& program, const Arguments& args, Console&) {
     program.Find_Bookmark_Files();
     stores::Store_Context context = program.Store_Context();
-    if (!Choose_File(program, args, console, context)) return Exit_Bad_Input;
+    if (!Choose_File(program, args, context)) return Exit_Bad_Input;
     stores::Add_Separator(context, program.state);
     return program.state.Write_Failed ? Exit_Refused : Exit_Done;
 }

@@ -3,6 +3,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev clang-format
+  # markstow-cli reads its command line with CLI11.
+  libcli11-dev
   # The window program; the xcb and offscreen platform plugins come with libqt6gui6.
   qt6-base-dev
   # Without a font the window draws no text.

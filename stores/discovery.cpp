@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 namespace keys = settings::keys;
 constexpr auto Bookmark_List = settings::sections::Bookmark_List;
 
-// A stored format: blank means Netscape, and the older "Cserve" is Compuserve.
-std::string Stored_Format(const std::string& text) {
-    const std::string format = core::Trim_Blanks(text);
-    if (format.empty()) return std::string(formats::Netscape);
-    if (format == "Cserve") return std::string(formats::Compuserve);
-    return format;
-}
-
 bool Has_Key(const settings::Settings_Store& store, const std::string& key) {
     for (const auto& entry : store.Section(Bookmark_List))
         if (core::Equal_Ignoring_Case(entry.first, key)) return true;
@@ -57,6 +49,13 @@ void Keep_If_Accessible(std::string& path) {
 }
 
 }  // namespace
+
+std::string Stored_Format(const std::string& text) {
+    const std::string format = core::Trim_Blanks(text);
+    if (format.empty()) return std::string(formats::Netscape);
+    if (format == "Cserve") return std::string(formats::Compuserve);
+    return format;
+}
 
 bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store, const Discovery_Sources& sources,
                          Registered_Files& files, Bookmark_State& state) {

@@ -24,6 +24,10 @@ struct Discovery_Sources {
     std::function<std::string()> Find_Internet_Explorer_16_File;
 };
 
+// The format a registered row's stored text names: blank means Netscape, and
+// the older "Cserve" is Compuserve.
+std::string Stored_Format(const std::string& text);
+
 // Loads the registered files of "Bookmark List" into `files` (from File 0 up to
 // the first index without a file), reporting and dropping the files that cannot
 // be opened; on the first run (no "File 0" at all) registers the browsers' files

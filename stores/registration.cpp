@@ -50,18 +50,6 @@ Registration Giving_Problems(Store_Context& context, const std::string& path, in
     return Registration::Bad_Input;
 }
 
-// What the path names when that is not a file a store could rewrite; "" for a
-// file or nothing. Asked before anything opens it: opening a pipe would wait
-// for a writer.
-std::string Not_A_File(const std::string& path) {
-    if (path.back() == '/') return "is a folder, not a file";
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-    if (!S_ISREG(st.st_mode)) return "is not a regular file";
-    return {};
-}
-
 // Why an existing, readable file cannot be registered in the format's row; ""
 // when it can. Reading it may throw core::Run_Error.
 std::string Existing_File_Problem(const Format_Row& row, const std::string& path) {
@@ -160,6 +148,15 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
     if (!Add_Again(context, files, path)) return Registration::Declined;
     files.Add(store, {path, default_folder, format});
     return Registration::Added;
+}
+
+std::string Not_A_File(const std::string& path) {
+    if (!path.empty() && path.back() == '/') return "is a folder, not a file";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    return {};
 }
 
 std::string Favorites_Folder_To_Offer(Store_Context& context, const Registered_Files& files) {

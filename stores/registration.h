@@ -38,6 +38,11 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
                                     const std::string& path, const std::string& format,
                                     const std::optional<std::string>& folder = std::nullopt);
 
+// What the path names when that is not a file a store could rewrite ("is a
+// folder, not a file", "is not a regular file"); "" for a file or nothing.
+// Asked before anything opens it: opening a pipe would wait for a writer.
+std::string Not_A_File(const std::string& path);
+
 // The Favorites folder the "Internet Explorer 32 bit" choice proposes: the one
 // found in the registry unless it is registered already; empty when there is
 // none, so the caller asks for a folder.

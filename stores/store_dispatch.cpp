@@ -119,7 +119,7 @@ void Add_Header(Store_Context& context, Bookmark_State& state, const std::string
     if (!row) return;
     const Store_Procedures* procedures = row->procedures;
     if (!(state.Format_Flags & Flag_Add_Folder) || !procedures->Add_Folder) {
-        platform::Tell(context.Dialogs, "Folders cannot be added to a " + state.Current_Format + " bookmark file.",
+        platform::Tell(context.Dialogs, state.Current_Format + " bookmark files have no folders.",
                        platform::Icon::Exclamation);
         return;
     }
@@ -130,7 +130,7 @@ void Add_Header(Store_Context& context, Bookmark_State& state, const std::string
 void Add_Separator(Store_Context& context, Bookmark_State& state) {
     state.Write_Failed = true;
     if (!(state.Format_Flags & Flag_Add_Separator)) {
-        platform::Tell(context.Dialogs, "Separators cannot be added to a " + state.Current_Format + " bookmark file.",
+        platform::Tell(context.Dialogs, state.Current_Format + " bookmark files have no separators.",
                        platform::Icon::Exclamation);
         return;
     }

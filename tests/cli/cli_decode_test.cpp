@@ -51,6 +51,9 @@ const std::vector<Decode_Case> Cases{
      Lines("http://www.example.com/a.htm", "", "", false), Lines("http://www.example.com/a.htm", "", "", false)},
 };
 
+// ctest names each case by what this prints.
+void PrintTo(const Decode_Case& c, std::ostream* os) { *os << c.name; }
+
 class Cli_Decode : public test_support::Cli_Test, public ::testing::WithParamInterface<Decode_Case> {};
 
 TEST_P(Cli_Decode, PrintsWhatTheTextProposes) {
@@ -63,8 +66,7 @@ TEST_P(Cli_Decode, PrintsWhatTheTextProposes) {
     EXPECT_EQ(Run({"decode"}, c.text).out, c.on);  // "Use ZivezadIvevu" is seeded on
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Cli_Decode, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, Cli_Decode, ::testing::ValuesIn(Cases));
 
 using Cli_Decode_Options = test_support::Cli_Test;
 

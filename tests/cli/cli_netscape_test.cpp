@@ -64,7 +64,7 @@ TEST_F(Cli_Netscape, NewFileFilledByCommandsReadsBackInAnIndependentParser) {
         "--description", "Tool"});
     Ok({"add", file, "--format", "Netscape", "--url", "ftp://deep.example/pub/", "--folder", "Nested", "--description",
         "Deep", "--first"});
-    Ok({"add-separator", file, "--folder", "Tools & Tricks"});
+    Ok({"add-separator", file, "--format", "Netscape", "--folder", "Tools & Tricks"});
 
     const Parsed_Bookmarks parsed = Parse_With_Libxml2(Read_Bytes(file));
     const std::vector<std::string> folders{"Tools & Tricks", "Nested"};
@@ -81,6 +81,19 @@ TEST_F(Cli_Netscape, NewFileFilledByCommandsReadsBackInAnIndependentParser) {
     EXPECT_EQ(listed.out, "0\tTop Level of Listing\n0\tTools & Tricks\n1\tNested\n");
 }
 
+// A name given is written as the name, with the description below it, even
+// when the stored option keeps descriptions only.
+TEST_F(Cli_Netscape, ANameGivenSplitsThatSave) {
+    const std::string file = home.File("b.htm");
+    Ok({"new", file, "--format", "Netscape"});
+    Ok({"add", file, "--format", "Netscape", "--url", "http://n.example/", "--name", "Name", "--description", "Desc"});
+    Ok({"add", file, "--format", "Netscape", "--url", "http://d.example/", "--description", "Only"});
+    const std::string bytes = Read_Bytes(file);
+    EXPECT_NE(bytes.find("\">Name</A>\r\n<DD>Desc\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\">Only</A>\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("<DD>Only"), std::string::npos) << bytes;
+}
+
 TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
     const std::string file = home.File("b.htm");
     Ok({"new", file, "--format", "Netscape"});
@@ -89,7 +102,7 @@ TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
     const auto missing_folder =
         Run({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--folder", "Nope"});
     EXPECT_EQ(missing_folder.status, 1);
-    EXPECT_EQ(missing_folder.err, "'Nope' header not found in Bookmark File.\n\nURL cannot be added.\n");
+    EXPECT_EQ(missing_folder.err, "markstow-cli: 'Nope' header not found in Bookmark File.\n\nURL cannot be added.\n");
     EXPECT_EQ(Read_Bytes(file), before);
 
     Ok({"add", file, "--format", "Netscape", "--url", "http://a.example/"});
@@ -106,9 +119,14 @@ TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
     EXPECT_EQ(no_template.status, 2);
     EXPECT_FALSE(test_support::Exists(home.File("sites.ini")));
     EXPECT_EQ(Run({"add", home.File("none.htm"), "--format", "Netscape", "--url", "http://a.example/"}).status, 2);
-    const auto unknown = Run({"folders", file, "--format", "CuteFTP"});
+    // A format no store knows can only come from the settings: refused, never a fault.
+    Ok({"register", file, "--format", "Netscape"});
+    std::string settings = Read_Bytes(Settings_File());
+    settings.replace(settings.find("Format 0=Netscape"), 17, "Format 0=CuteFTP");
+    test_support::Write_Bytes(Settings_File(), settings);
+    const auto unknown = Run({"folders", file});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_EQ(unknown.err, "Unknown File Format - CuteFTP\n");
+    EXPECT_EQ(unknown.err, "markstow-cli: Unknown File Format - CuteFTP\n");
     EXPECT_EQ(Run({"add", file, "--format", "Netscape", "--url", "", "--description", "x"}).status, 1);
 }
 

@@ -12,6 +12,9 @@ struct Format_Case {
     bool folders;     // folders can be added
 };
 
+// ctest names each case by what this prints.
+void PrintTo(const Format_Case& c, std::ostream* os) { *os << c.format; }
+
 class Cli_Round_Trip : public test_support::Cli_Test, public ::testing::WithParamInterface<Format_Case> {};
 
 std::size_t Count(const std::string& text, const std::string& what) {
@@ -59,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, Cli_Round_Trip,
                                            Format_Case{"Mosaic", "Top Level", true},
                                            Format_Case{"Compuserve", "Top Level of Listing", true},
                                            Format_Case{"Websurfer", "Sections", true},
-                                           Format_Case{"CSV", "End of listing", false}),
-                         [](const auto& info) { return info.param.format; });
+                                           Format_Case{"CSV", "End of listing", false}));
 
 class Cli_Hotlist_16 : public test_support::Cli_Test {};
 

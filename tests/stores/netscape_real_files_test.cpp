@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,7 +107,19 @@ void Expect_Only_The_Inserted_Line(const std::string& original, const std::strin
     }
 }
 
-class Netscape_Real_File : public ::testing::TestWithParam<std::string> {};
+// One export; ctest names its case by the file's name.
+struct Real_Export {
+    std::string name;
+};
+void PrintTo(const Real_Export& file, std::ostream* os) { *os << file.name; }
+
+std::vector<Real_Export> Real_Exports() {
+    std::vector<Real_Export> exports;
+    for (const auto& name : Real_Netscape_Files) exports.push_back({name});
+    return exports;
+}
+
+class Netscape_Real_File : public ::testing::TestWithParam<Real_Export> {};
 
 TEST(Netscape_Real_Files, EveryExportInTheFolderIsTested) {
     MARKSTOW_REQUIRE_REAL_FIXTURES();
@@ -119,9 +130,10 @@ TEST(Netscape_Real_Files, EveryExportInTheFolderIsTested) {
     }
 }
 
-TEST_P(Netscape_Real_File, FoldersAreListedAndABookmarkChangesOnlyItsOwnLine) {
+// Folders are listed, and a bookmark added changes only its own line.
+TEST_P(Netscape_Real_File, ListsFoldersAndAddsOneLine) {
     MARKSTOW_REQUIRE_REAL_FIXTURES();
-    const std::string& name = GetParam();
+    const std::string& name = GetParam().name;
     const std::string original = Read_Bytes(test_support::Real_Fixture("netscape/" + name));
     ASSERT_FALSE(original.empty()) << name << " is missing";
     std::size_t headers = 0;
@@ -200,12 +212,6 @@ TEST(Netscape_Real_Files, SafariTopLevelHasNoOuterList) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, Netscape_Real_File, ::testing::ValuesIn(Real_Netscape_Files),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string test_name = info.param.substr(0, info.param.find(".html"));
-                             for (char& c : test_name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return test_name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Exports, Netscape_Real_File, ::testing::ValuesIn(Real_Exports()));
 
 }  // namespace
