@@ -101,15 +101,17 @@ void Build_File_Tab(Controls& c) {
     c.Label2_1 = Make_Label(f, "Label2_1", "");
     c.Frame2 = Make<QGroupBox>(f, "Frame2", QStringLiteral("Add Bookmark File "));
     auto* options = new QGridLayout(c.Frame2);
-    for (int i = 0; i < 10; ++i) {
+    const int count = static_cast<int>(c.Option1_1.size());
+    for (int i = 0; i < count; ++i) {
         c.Option1_1[i] = new QRadioButton(c.Frame2);
         c.Option1_1[i]->setObjectName(Indexed("Option1_1", i));
         options->addWidget(c.Option1_1[i], i / 2, i % 2);
     }
     c.Add_File_1 = Make_Button(c.Frame2, "Add_File_1", "&Add File");
     c.Label3_1 = Make_Label(c.Frame2, "Label3_1", "");
-    options->addWidget(c.Add_File_1, 5, 0);
-    options->addWidget(c.Label3_1, 5, 1);
+    const int below = (count + 1) / 2;  // the row after the last format
+    options->addWidget(c.Add_File_1, below, 0);
+    options->addWidget(c.Label3_1, below, 1);
 
     auto* grid = new QGridLayout(f);
     grid->addWidget(c.Label1_1, 0, 0);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "stores/formats.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -56,7 +58,7 @@ struct Controls {
     QComboBox* Combo1_1 = nullptr;
     QPushButton *Remove_File_1 = nullptr, *Add_File_1 = nullptr;
     QGroupBox* Frame2 = nullptr;
-    std::array<QRadioButton*, 10> Option1_1{};
+    std::array<QRadioButton*, stores::Format_Table.size()> Option1_1{};  // one per format
 
     // Folder tab
     QGroupBox* Frame1_2 = nullptr;

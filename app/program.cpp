@@ -2,6 +2,7 @@
 
 #include "core/version.h"
 #include "settings/start_up.h"
+#include "stores/browser_profiles.h"
 #include "stores/discovery.h"
 #include "stores/formats.h"
 #include "stores/ie16.h"
@@ -32,7 +33,10 @@ void Program::Find_Bookmark_Files() {
     stores::Discovery_Sources sources{
         windows_dir,
         [&](std::string& path, std::string& folder) { stores::Find_Netscape_Files_32(context, path, folder); },
-        [&] { return stores::Find_Internet_Explorer_16_File(ini_files, windows_dir); }};
+        [&] { return stores::Find_Internet_Explorer_16_File(ini_files, windows_dir); },
+        [&] {
+            return stores::Find_Browser_Profiles({paths.Home(), paths.Config_Home(), paths.Data_Home()});
+        }};
     stores::Find_Bookmark_Files(context, store, sources, files, state);
 }
 

@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev clang-format
   # markstow-cli reads its command line with CLI11.
   libcli11-dev
+  # Today's browsers' stores: Firefox's SQLite database, Chromium's JSON file and
+  # its MD5 checksum; XBEL files are read by libxml2 (above).
+  libsqlite3-dev nlohmann-json3-dev libssl-dev
   # The window program; the xcb and offscreen platform plugins come with libqt6gui6.
   qt6-base-dev
   # Without a font the window draws no text.

@@ -76,6 +76,7 @@ bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store
     // The list is read and written back in one batch, so a file another copy
     // registers meanwhile is not dropped; messages wait until the batch is over.
     std::vector<std::string> missing;
+    std::vector<settings::Registered_File> browsers;
     {
         settings::Settings_Store::Batch batch(store);
         std::vector<Registered_Files::Row> rows;
@@ -98,10 +99,17 @@ bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store
             if (!core::Is_No_Value(found.IE16_Hotlist))
                 rows.push_back(
                     {found.IE16_Hotlist, std::string(In_Favorites_Folder), std::string(formats::Internet_Explorer_16)});
+            if (sources.Find_Browser_Profiles) browsers = sources.Find_Browser_Profiles();
+            rows.insert(rows.end(), browsers.begin(), browsers.end());
         }
 
         const std::string current = core::Trim_Blanks(store.Get(keys::Current_Bookmark_File));
-        if (current.empty()) {
+        if (current.empty() && core::Is_No_Value(found.Netscape_File) && !browsers.empty()) {
+            // Without a Netscape file the first browser found is where bookmarks go.
+            state.Current_File = browsers.front().File;
+            state.Current_Section = browsers.front().Folder;
+            state.Current_Format = browsers.front().Format;
+        } else if (current.empty()) {
             state.Current_File = found.Netscape_File;
             state.Current_Section = found.Netscape_Folder;
             state.Current_Format = std::string(formats::Netscape);

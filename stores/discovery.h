@@ -22,6 +22,8 @@ struct Discovery_Sources {
     std::function<void(std::string& path, std::string& folder)> Find_Netscape_Files_32;
     // The 16-bit Internet Explorer hotlist.
     std::function<std::string()> Find_Internet_Explorer_16_File;
+    // The stores of today's browsers' default profiles (Find_Browser_Profiles).
+    std::function<std::vector<settings::Registered_File>()> Find_Browser_Profiles;
 };
 
 // The format a registered row's stored text names: blank means Netscape, and

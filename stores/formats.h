@@ -21,6 +21,9 @@ inline constexpr std::string_view Websurfer = "Websurfer";
 inline constexpr std::string_view FTP_Explorer = "FTP Explorer";
 inline constexpr std::string_view CSV = "CSV";
 inline constexpr std::string_view Opera = "Opera";
+inline constexpr std::string_view Firefox = "Firefox";
+inline constexpr std::string_view Chromium = "Chromium";
+inline constexpr std::string_view XBEL = "XBEL";
 }  // namespace formats
 
 // Capability bits of a format.
@@ -156,6 +159,36 @@ inline constexpr std::array Format_Table{
         " ",
         {"All files (*.*)|*.*|Opera Hotlist (*.adr)|*.adr", "Markstow - Select Opera Hotlist", ".adr", false, ""},
         &Opera_Procedures},
+    // A Chromium-family profile's Bookmarks file (Chromium, Chrome, Brave, Edge, Vivaldi).
+    Format_Row{formats::Chromium,
+               "Chromium / Chrome / Brave / Edge / Vivaldi",
+               Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
+               "Other bookmarks",
+               Top_Entry_Place::From_The_File,
+               "Other bookmarks",
+               {"All files (*.*)|*.*|Chromium bookmark files (Bookmarks)|Bookmarks",
+                "Markstow - Select Chromium Bookmarks file", "", false, "Bookmarks"},
+               &Chromium_Procedures},
+    // A Firefox profile's places.sqlite, written only through SQLite.
+    Format_Row{formats::Firefox,
+               "Firefox",
+               Flag_Single_File | Flag_Add_Folder | Flag_Add_Separator | Flag_Duplicate_Check,
+               "Other Bookmarks",
+               Top_Entry_Place::From_The_File,
+               "Other Bookmarks",
+               {"All files (*.*)|*.*|Firefox bookmarks (places.sqlite)|places.sqlite",
+                "Markstow - Select Firefox places.sqlite", ".sqlite", true, "places.sqlite"},
+               &Firefox_Procedures},
+    // KDE's bookmarks and places.
+    Format_Row{formats::XBEL,
+               "XBEL (KDE)",
+               Flag_Separate_Name | Flag_Single_File | Flag_Add_Folder | Flag_Add_Separator | Flag_Duplicate_Check,
+               Top_Level_Of_Listing,
+               Top_Entry_Place::Before_Folders,
+               "Top Level of Listing",
+               {"All files (*.*)|*.*|XBEL bookmark files (*.xbel,*.xml)|*.xbel;*.xml",
+                "Markstow - Select XBEL bookmark file", ".xbel", false, ""},
+               &XBEL_Procedures},
 };
 
 // The row of a known format identifier, or nullptr.

@@ -68,6 +68,17 @@ std::string Netscape_Format_Problem(std::string_view bytes) {
     return "is not a " + kind + ": it does not start with " + std::string(Doctype);
 }
 
+void Add_Netscape_Separator(Store_Context& context, Bookmark_State& state) {
+    if (Is_Netscape_Running(context, state)) {
+        platform::Tell(context.Dialogs,
+                       "Netscape is running.\n\nCannot add a new separator to the Netscape bookmark file\n\n" +
+                           state.Current_File + "\n\nPlease retry later.",
+                       platform::Icon::Exclamation, platform::help::Netscape_Running);
+        return;
+    }
+    Write_URL_to_Netscape(context, state, "<HR>", state.Current_File, state.Current_Section);
+}
+
 }  // namespace
 
 const Store_Procedures Netscape_Procedures{Always_Listed<Read_Netscape_Headers>,
@@ -76,7 +87,8 @@ const Store_Procedures Netscape_Procedures{Always_Listed<Read_Netscape_Headers>,
                                            Create_New_Netscape_File,
                                            Add_Netscape_Header,
                                            Netscape_Entry,
-                                           Netscape_Format_Problem};
+                                           Netscape_Format_Problem,
+                                           Add_Netscape_Separator};
 
 std::string Search_for_Header(std::string_view line) {
     const auto h3 = core::Find_Ignoring_Case(line, "<H3");

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "stores/bookmark_state.h"
+#include "stores/holding.h"
 #include "stores/store_context.h"
 
 namespace stores {
@@ -37,18 +38,18 @@ void Find_Netscape_Files_32(Store_Context& context, std::string& path, std::stri
 
 int Create_New_Netscape_File(Store_Context& context, const std::string& path, const std::string& title);
 
-// The holding file: bookmarks saved while Netscape runs wait there.
+// The holding file (stores/holding.h) for Netscape bookmarks: one waits there
+// while Netscape runs.
 void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& entry, const std::string& file,
                                    const std::string& folder);
-// Moves every held bookmark into its file. A record that cannot be placed (its
-// file or folder is gone) stays held; the holding file goes once it is empty.
+// Moves every held bookmark, of any format, into its file. A record that cannot
+// be placed (its file or folder is gone) stays held; the holding file goes once
+// it is empty.
 void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state);
 
-enum class Holding_Tick { Still_Holding, Flushed };
-// One retry of the holding file: flushes it unless Netscape still runs. The
-// caller stops its timer on Flushed and shows "Holding Netscape Bookmark(s)" otherwise.
+// One retry of the holding file (Holding_File_Tick): flushes the bookmarks
+// whose program has closed. The caller stops its timer on Flushed and shows
+// Holding_Status otherwise.
 Holding_Tick Netscape_Holding_Tick(Store_Context& context, Bookmark_State& state);
-
-inline constexpr std::string_view Holding_Status = "Holding Netscape Bookmark(s)";
 
 }  // namespace stores

@@ -129,19 +129,13 @@ void Add_Header(Store_Context& context, Bookmark_State& state, const std::string
 
 void Add_Separator(Store_Context& context, Bookmark_State& state) {
     state.Write_Failed = true;
-    if (!(state.Format_Flags & Flag_Add_Separator)) {
+    const Format_Row* row = Find_Format(state.Current_Format);
+    if (!(state.Format_Flags & Flag_Add_Separator) || !row || !row->procedures->Add_Separator) {
         platform::Tell(context.Dialogs, state.Current_Format + " bookmark files have no separators.",
                        platform::Icon::Exclamation);
         return;
     }
-    if (Is_Netscape_Running(context, state)) {
-        platform::Tell(context.Dialogs,
-                       "Netscape is running.\n\nCannot add a new separator to the Netscape bookmark file\n\n" +
-                           state.Current_File + "\n\nPlease retry later.",
-                       platform::Icon::Exclamation, platform::help::Netscape_Running);
-        return;
-    }
-    Write_URL_to_Netscape(context, state, "<HR>", state.Current_File, state.Current_Section);
+    row->procedures->Add_Separator(context, state);
 }
 
 }  // namespace stores

@@ -31,6 +31,8 @@ struct Store_Procedures {
     // with, in the words that follow its path ("is empty: ..."); "" when it is
     // one. Registration refuses such a file. Missing: any file will do.
     std::string (*Format_Problem)(std::string_view bytes) = nullptr;
+    // Adds a separator where a bookmark would go in Current_Section; Write_Failed.
+    void (*Add_Separator)(Store_Context&, Bookmark_State&) = nullptr;
 };
 
 // A reader for the contract from one that lists whatever it finds.
@@ -50,5 +52,8 @@ extern const Store_Procedures IE16_Procedures;
 extern const Store_Procedures IE_Favorites_Procedures;
 extern const Store_Procedures WS_FTP_Procedures;
 extern const Store_Procedures FTP_Explorer_Procedures;
+extern const Store_Procedures XBEL_Procedures;
+extern const Store_Procedures Firefox_Procedures;
+extern const Store_Procedures Chromium_Procedures;
 
 }  // namespace stores

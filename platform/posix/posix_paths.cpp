@@ -21,9 +21,9 @@ std::string Posix_Paths::Xdg(const std::string& variable, const std::string& fal
     return Home() + "/" + fallback;
 }
 
-std::string Posix_Paths::Config_Dir() const { return Xdg("XDG_CONFIG_HOME", ".config") + "/Markstow"; }
+std::string Posix_Paths::Config_Dir() const { return Config_Home() + "/Markstow"; }
 
-std::string Posix_Paths::Data_Dir() const { return Xdg("XDG_DATA_HOME", ".local/share") + "/Markstow"; }
+std::string Posix_Paths::Data_Dir() const { return Data_Home() + "/Markstow"; }
 
 std::optional<std::string> Posix_Paths::Windows_Dir() const {
     if (const auto chosen = Variable("MARKSTOW_WINDOWS_DIR")) return *chosen;

@@ -17,8 +17,12 @@ public:
     std::string Data_Dir() const override;
     std::optional<std::string> Windows_Dir() const override;
 
-private:
+    // The user's home and XDG base folders, where other programs keep theirs.
     std::string Home() const;
+    std::string Config_Home() const { return Xdg("XDG_CONFIG_HOME", ".config"); }
+    std::string Data_Home() const { return Xdg("XDG_DATA_HOME", ".local/share"); }
+
+private:
     // The variable's value; an empty one counts as unset.
     std::optional<std::string> Variable(const std::string& name) const;
     std::string Xdg(const std::string& variable, const std::string& fallback) const;

@@ -104,7 +104,7 @@ const std::vector<Usage_Case> Usage_Cases{
      {"folders", "b.htm", "--format", "netscap"},
      2,
      "markstow-cli: --format: unknown format 'netscap'; FORMAT is one of: Netscape, WS_FTP, Internet Explorer, "
-     "Internet Explorer 16, Mosaic, Compuserve, Websurfer, FTP Explorer, CSV, Opera"},
+     "Internet Explorer 16, Mosaic, Compuserve, Websurfer, FTP Explorer, CSV, Opera, Chromium, Firefox, XBEL"},
     {"format of a registered file", {"folders", "reg.csv"}, 0, ""},
     {"format of a file not registered",
      {"folders", "opera.adr"},

@@ -6,6 +6,7 @@
 
 #include "stores/formats.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/stores/firefox_profile.h"
 #include "watch/menu_bar_window.h"
 
 namespace gui_test {
@@ -62,7 +63,14 @@ TEST_F(Tabs_Window, RegistersAFileOfEveryFormatCreatingMissingOnesAndMakesItCurr
         } else {
             expected = dir.File("new" + std::to_string(i) + std::string(row.dialog.default_extension));
             // A site file must exist before it is chosen; the others are made from their template.
-            if (row.dialog.must_exist) Write_Bytes(expected, "");
+            // Only Firefox makes its database: a profile's is copied.
+            if (row.identifier == stores::formats::Firefox) {
+                const test_support::Firefox_Profile profile;
+                profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");  // as Firefox leaves it when it closes
+                std::filesystem::copy_file(profile.path, expected);
+            } else if (row.dialog.must_exist) {
+                Write_Bytes(expected, "");
+            }
             pickers.file = expected;
         }
         const int before = Files();

@@ -103,6 +103,22 @@ TEST_F(Discovery, OnlyFoundFilesAreRegisteredOnTheFirstRun) {
     EXPECT_EQ(state.Current_File, "");
 }
 
+TEST_F(Discovery, TodaysBrowsersAreRegisteredAfterTheOthersOnTheFirstRunOnly) {
+    const std::string places = services.dir.File("places.sqlite");
+    Write_Bytes(places, "");
+    sources.Find_Browser_Profiles = [&] {
+        return std::vector<settings::Registered_File>{{places, "Bookmarks Menu", "Firefox"}};
+    };
+    Run();
+    EXPECT_EQ(Rows(files), (std::vector<Row>{{places, "Bookmarks Menu", "Firefox"}}));
+    EXPECT_EQ(state.Current_File, places) << "without a Netscape file the browser's store is current";
+    EXPECT_EQ(state.Current_Format, "Firefox");
+
+    Install_Browsers();
+    Run();
+    EXPECT_EQ(Rows(files), (std::vector<Row>{{places, "Bookmarks Menu", "Firefox"}})) << "not a first run";
+}
+
 TEST_F(Discovery, GapInTheIndexesEndsTheTable) {
     Install_Browsers();
     store.Set("Bookmark List", "File 0", netscape);

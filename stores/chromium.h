@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "stores/bookmark_state.h"
+#include "stores/store_context.h"
+#include "stores/store_procedures.h"
+
+// The bookmark file of a Chromium-family browser profile ("Bookmarks": JSON
+// with the roots bookmark_bar, other and synced). The browser checks the file
+// against its checksum and writes it anew from its memory while it runs, so a
+// change keeps every key it does not make, recomputes the checksum, and waits
+// (or is refused) while a browser runs on the profile.
+namespace stores {
+
+// The browsers that share the format, by the folder of their user data under
+// the user's configuration folder ($XDG_CONFIG_HOME, ~/.config); a profile is a
+// folder in it ("Default", "Profile 1") that holds "Bookmarks".
+struct Chromium_Browser {
+    std::string_view user_data;
+    std::string_view name;
+};
+inline constexpr std::array<Chromium_Browser, 14> Chromium_Browsers{{
+    {"chromium", "Chromium"},
+    {"google-chrome", "Google Chrome"},
+    {"google-chrome-beta", "Google Chrome Beta"},
+    {"google-chrome-unstable", "Google Chrome Dev"},
+    {"BraveSoftware/Brave-Browser", "Brave"},
+    {"BraveSoftware/Brave-Browser-Beta", "Brave Beta"},
+    {"BraveSoftware/Brave-Browser-Nightly", "Brave Nightly"},
+    {"microsoft-edge", "Microsoft Edge"},
+    {"microsoft-edge-beta", "Microsoft Edge Beta"},
+    {"microsoft-edge-dev", "Microsoft Edge Dev"},
+    {"vivaldi", "Vivaldi"},
+    {"vivaldi-snapshot", "Vivaldi Snapshot"},
+    {"opera", "Opera"},
+    {"chromium-browser", "Chromium"},
+}};
+
+// The checksum the browser stores beside the bookmarks: the hex digest of, for
+// each node of the roots bookmark_bar, other and synced in tree order, its id,
+// its title as UTF-16LE, then "url" and the URL for a bookmark or "folder" for a
+// folder. `document` is the file's JSON text; `sha256` picks the digest of the
+// "checksum_sha256" key over the MD5 of "checksum". Nothing when the text is no
+// bookmark file.
+std::optional<std::string> Chromium_Checksum(std::string_view document, bool sha256 = false);
+
+// What tells whether a browser runs on a profile: its lock, the link
+// "SingletonLock" in the user data folder, names "host-pid".
+struct Profile_Lock_Probe {
+    std::string host;                 // this computer's name
+    std::function<bool(long)> alive;  // whether a process of this computer runs
+};
+Profile_Lock_Probe System_Lock_Probe();
+
+// The name of the browser that runs on the profile of the bookmark file at
+// `path` (its lock is in the file's folder or the one above it), or nothing.
+// A lock taken on another computer counts as running: its process cannot be
+// seen from here, and that browser would overwrite the file all the same.
+std::optional<std::string> Chromium_Running_On(const std::string& path, const Profile_Lock_Probe& probe);
+// The same, for this computer; the holding file's check.
+bool Chromium_Runs(const Store_Context& context, const std::string& path);
+
+// Places the entry (a node as Chromium_Procedures.Entry makes it: JSON on one
+// line, without id and guid) first or last in the first folder of that name,
+// ignoring case, as New_Bookmarks_First says; the roots may also be named by
+// their English titles. Gives it the next free id and a new guid, updates the
+// folder's date_modified and the checksum, and keeps every other key, under the
+// file's lock. A folder not in the file is refused with Write_Failed set; a file
+// that is no bookmark file, or does not match its checksum, throws
+// core::Run_Error (Err_Invalid_File_Format) and is left as it was. Does not
+// look for a running browser.
+void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const std::string& entry,
+                           const std::string& file, const std::string& folder);
+
+// Microseconds since 1601-01-01 UTC, as the browser dates its nodes.
+std::string Chromium_Time(std::int64_t unix_time);
+
+}  // namespace stores

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "stores/bookmark_state.h"
+#include "stores/store_context.h"
+#include "stores/store_procedures.h"
+
+namespace stores {
+
+// Firefox's bookmarks live in its profile's places.sqlite, written here through
+// SQLite in one transaction per change, never byte by byte.
+
+// The schema versions (PRAGMA user_version) this store writes: Firefox 115 ESR
+// (74) to Firefox 145 (83). Others may keep columns it does not know of.
+inline constexpr int Firefox_Oldest_Schema = 74;
+inline constexpr int Firefox_Newest_Schema = 83;
+
+// How the folder list names the roots new bookmarks can go under, in the order
+// Firefox shows them; their folders follow each, one level in.
+inline constexpr std::string_view Firefox_Menu = "Bookmarks Menu";
+inline constexpr std::string_view Firefox_Toolbar = "Bookmarks Toolbar";
+inline constexpr std::string_view Firefox_Other = "Other Bookmarks";  // where Firefox itself adds them
+inline constexpr std::string_view Firefox_Mobile = "Mobile Bookmarks";
+
+// Whether Firefox holds the profile the database is in: its "lock" link names
+// a live process, or another process holds ".parentlock" locked.
+bool Firefox_Profile_In_Use(const std::string& places_path);
+using Profile_Check = bool (*)(const std::string& places_path);
+// The same, as the holding file asks it.
+bool Firefox_Runs(const Store_Context& context, const std::string& places_path);
+
+void Read_Firefox_Folders(Store_Context& context, const Bookmark_State& state, Folder_List& folders);
+
+// The entry of the bookmark in the state: the URL as Firefox stores it (which
+// holds no blank), a blank, and the title (Bookmark_Description).
+std::string Firefox_Entry(const Store_Context& context, const Bookmark_State& state);
+
+// Saves the entry in Current_File under Current_Section. While Firefox holds
+// the profile, the entry waits in the holding file when the user agreed to
+// (Use_Holding_File, or the question asked here when the holding option is
+// on); otherwise the user is told and Write_Failed is set.
+void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
+                     Profile_Check in_use = Firefox_Profile_In_Use);
+
+// Places the entry first or last in the folder of the database, as the options
+// say, with no question asked: the holding file's writer. A folder that is not
+// there, or a database Firefox keeps locked, is told and sets Write_Failed; a
+// database this store does not write (another schema, corrupt, read-only)
+// throws core::Run_Error. Nothing is written on any refusal.
+void Write_URL_to_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
+                          const std::string& file, const std::string& folder);
+
+void Add_Firefox_Folder(Store_Context& context, Bookmark_State& state, const std::string& name,
+                        Profile_Check in_use = Firefox_Profile_In_Use);
+void Add_Firefox_Separator(Store_Context& context, Bookmark_State& state,
+                           Profile_Check in_use = Firefox_Profile_In_Use);
+
+// True when Bookmark_URL is bookmarked already (outside the tags) and the user
+// declined to add it again. A database Firefox keeps locked cannot be looked
+// into: the writer then refuses or holds the entry.
+bool Duplicate_Firefox_URL(Store_Context& context, Bookmark_State& state);
+
+// Why the bytes are no places database this store can write to, or "".
+std::string Firefox_Format_Problem(std::string_view bytes);
+
+}  // namespace stores

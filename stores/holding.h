@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "stores/bookmark_state.h"
+#include "stores/store_context.h"
+
+namespace stores {
+
+// The holding file (Store_Context::Holding_File): a bookmark saved while the
+// program that owns its bookmark file runs, and would write that file anew from
+// its memory, waits there and is written once that program has closed.
+//
+// One record a line. A Netscape bookmark waits as `file||folder||entry`, as it
+// always has, so holding files of earlier versions flush as before; a bookmark
+// of any other format waits as `||format||file||folder||entry` (a record whose
+// file is empty names its format next). `entry` is the text the format's writer
+// takes, on one line.
+
+// How a format's held bookmarks are written. A format joins by a row in
+// Holding_Writers (holding.cpp).
+struct Holding_Writer {
+    std::string_view format;  // the format identifier the record names
+    // Whether the program that owns `file` runs, so its bookmarks must wait.
+    bool (*Running)(const Store_Context& context, const std::string& file);
+    // Places the entry in the folder of the file, with no question asked; sets
+    // Write_Failed (after telling the user) when it cannot, or throws
+    // core::Run_Error when the file cannot be read or written.
+    void (*Write)(Store_Context& context, Bookmark_State& state, const std::string& entry, const std::string& file,
+                  const std::string& folder);
+};
+
+// The writer of a format's held bookmarks, or nullptr for a format that holds none.
+const Holding_Writer* Find_Holding_Writer(std::string_view format);
+
+// Appends a record to the holding file (made, with its folder, when missing),
+// under the holding file's lock. Line breaks in the entry become blanks.
+void Hold_Bookmark(Store_Context& context, std::string_view format, const std::string& entry, const std::string& file,
+                   const std::string& folder);
+
+enum class Flush_Scope {
+    Every_Record,        // write them all now
+    Where_Program_Gone,  // a record whose program still runs stays held
+};
+
+// Writes the held bookmarks into their files in the order they were held. A
+// record that cannot be placed (its file or folder is gone, a format this
+// version does not know) stays held and the user is told why; the holding file
+// goes once it is empty. Holds the holding file's lock from its read to its
+// rewrite, so a bookmark held meanwhile is neither lost nor written twice.
+// True when some record stays held because its program runs.
+bool Flush_Holding(Store_Context& context, Bookmark_State& state, Flush_Scope scope);
+
+enum class Holding_Tick { Still_Holding, Flushed };
+// One retry of the holding file: writes every held bookmark whose program has
+// closed. Still_Holding while any waits for a running program: the caller keeps
+// its timer and shows Holding_Status; Flushed tells it to stop the timer.
+Holding_Tick Holding_File_Tick(Store_Context& context, Bookmark_State& state);
+
+inline constexpr std::string_view Holding_Status = "Holding Netscape Bookmark(s)";
+
+}  // namespace stores

@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/run_error.h"
+#include "stores/firefox.h"
+#include "stores/firefox_places.h"
+#include "stores/formats.h"
+#include "tests/stores/firefox_profile.h"
+#include "tests/support/store_services.h"
+
+namespace {
+
+using test_support::Firefox_Profile;
+using test_support::Read_Bytes;
+using test_support::Store_Services;
+using test_support::Write_Bytes;
+
+bool Never_In_Use(const std::string&) { return false; }
+bool Always_In_Use(const std::string&) { return true; }
+
+constexpr std::int64_t Now_Us = 857916309LL * 1000000;  // the fake clock's time, in microseconds
+
+// A profile with folders under the menu and the toolbar, a tag, and a bookmark.
+struct Filled : Firefox_Profile {
+    Filled() {
+        Exec(R"sql(
+INSERT INTO moz_origins (id, prefix, host, frecency) VALUES (1, 'https://', 'old.example', 250);
+INSERT INTO moz_places (id, url, url_hash, rev_host, frecency, guid, foreign_count, origin_id, visit_count)
+  VALUES (1, 'https://old.example/', 47357882911532, 'elpmaxe.dlo.', 250, 'placeGuid001', 2, 1, 3);
+INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, dateAdded, lastModified, guid, syncStatus,
+  syncChangeCounter) VALUES
+  (10, 2, NULL, 2, 0, 'News', 2000, 2000, 'folderNews01', 1, 1),
+  (11, 2, NULL, 10, 0, 'Local', 2000, 2000, 'folderLocal1', 1, 1),
+  (12, 1, 1, 10, 1, 'Old', 2000, 2000, 'bookmarkOld1', 1, 1),
+  (13, 3, NULL, 10, 2, NULL, 2000, 2000, 'separator001', 1, 1),
+  (14, 2, NULL, 3, 0, 'Work', 2000, 2000, 'folderWork01', 1, 1),
+  (15, 2, NULL, 14, 0, '', 2000, 2000, 'folderNoName', 1, 1),
+  (16, 2, NULL, 15, 0, 'Hidden', 2000, 2000, 'folderHidden', 1, 1),
+  (17, 2, NULL, 4, 0, 'sometag', 2000, 2000, 'folderTag001', 1, 1),
+  (18, 1, 1, 17, 0, NULL, 2000, 2000, 'tagEntry0001', 1, 1);
+)sql");
+    }
+};
+
+// A store operation on a profile, with its services.
+struct Firefox_Save {
+    Store_Services services;
+    stores::Store_Context context = services.Context();
+    stores::Bookmark_State state;
+
+    explicit Firefox_Save(const Firefox_Profile& profile, const std::string& folder = "News") {
+        state.Current_File = profile.path;
+        state.Current_Section = folder;
+        state.Current_Format = std::string(stores::formats::Firefox);
+        services.options.New_Bookmarks_First = false;
+        services.options.Use_Holding_For_Netscape = false;
+    }
+    void Add(const std::string& url, const std::string& title) {
+        state.Bookmark_URL = url;
+        state.Bookmark_Description = title;
+        stores::Write_URL_to_Firefox(context, state, stores::Firefox_Entry(context, state), state.Current_File,
+                                     state.Current_Section);
+    }
+};
+
+TEST(Firefox_Places, UrlIsStoredInTheFormFirefoxWrites) {
+    const struct {
+        const char* name;
+        const char* url;
+        const char* stored;
+    } cases[] = {
+        {"scheme and host lower case", "HTTPS://Example.COM/Path", "https://example.com/Path"},
+        {"empty path of a web URL", "http://example.com", "http://example.com/"},
+        {"default port dropped", "https://example.com:443/a", "https://example.com/a"},
+        {"other port kept", "http://example.com:8080/a", "http://example.com:8080/a"},
+        {"IDN host in punycode",
+         "https://b\xC3\xBC"
+         "cher.example/",
+         "https://xn--bcher-kva.example/"},
+        {"non-ASCII path percent-encoded", "https://example.com/caf\xC3\xA9", "https://example.com/caf%C3%A9"},
+        {"blank in the query", "https://example.com/?q=a b", "https://example.com/?q=a%20b"},
+        {"escapes kept as written", "https://example.com/a%2Fb?x=%41", "https://example.com/a%2Fb?x=%41"},
+        {"dot segments resolved", "https://example.com/a/./b/../c", "https://example.com/a/c"},
+        {"fragment", "https://example.com/#top \xC3\xA9", "https://example.com/#top%20%C3%A9"},
+        {"user info kept", "ftp://User:p@ss@Files.example/pub", "ftp://User:p%40ss@files.example/pub"},
+        {"opaque URL keeps its case", "mailto:Someone@Example.com", "mailto:Someone@Example.com"},
+        {"place query", "place:sort=8&maxResults=10", "place:sort=8&maxResults=10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stores::Firefox_Url_Form(c.url), c.stored);
+    }
+}
+
+TEST(Firefox_Places, ColumnsDerivedFromTheUrlMatchFirefoxs) {
+    // Hashes worked out apart from this code, from mozilla::HashString (golden
+    // ratio 0x9E3779B9, rotate left 5) over the bytes, the scheme's 16 bits above.
+    EXPECT_EQ(stores::Places_Url_Hash("http://www.mozilla.org/"), 125511243481084);
+    EXPECT_EQ(stores::Places_Url_Hash("https://example.com/"), 47357371248711);
+    EXPECT_EQ(stores::Places_Url_Hash("place:sort=8&maxResults=10"), 268505095842199);
+    EXPECT_EQ(stores::Places_Url_Hash("no colon here"), 1346982265);
+
+    const struct {
+        const char* url;
+        const char* rev_host;
+        const char* prefix;
+        const char* host;
+    } cases[] = {
+        {"https://www.example.com/a", "moc.elpmaxe.www.", "https://", "www.example.com"},
+        {"http://user:pw@example.com:8080/", "0808:moc.elpmaxe.", "http://", "example.com:8080"},
+        {"file:///home/me/a.html", ".", "file://", ""},
+        {"mailto:someone@example.com", ".", "mailto:", "example.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(stores::Reversed_Host(c.url), c.rev_host);
+        EXPECT_EQ(stores::Origin_Prefix(c.url), c.prefix);
+        EXPECT_EQ(stores::Origin_Host(c.url), c.host);
+    }
+
+    const std::string guid = stores::New_Places_Guid();
+    EXPECT_EQ(guid.size(), 12u);
+    EXPECT_EQ(guid.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+              std::string::npos);
+    EXPECT_NE(guid, stores::New_Places_Guid());
+}
+
+TEST(Firefox_Store, ListsTheRootsAndTheirTitledFoldersNestedButNotTheTags) {
+    const Filled profile;
+    Firefox_Save save(profile);
+    stores::Folder_List folders;
+    stores::Read_Firefox_Folders(save.context, save.state, folders);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"Bookmarks Menu", 0},    {"News", 1}, {"Local", 2},
+        {"Bookmarks Toolbar", 0}, {"Work", 1}, {"Other Bookmarks", 0},
+        {"Mobile Bookmarks", 0}};
+    ASSERT_EQ(folders.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(folders[i].Text, expected[i].first);
+        EXPECT_EQ(folders[i].Level, expected[i].second);
+    }
+}
+
+TEST(Firefox_Store, NewPageBookmarkedLastWithEveryColumnFirefoxKeeps) {
+    const Filled profile;
+    Firefox_Save save(profile);
+    save.Add("https://New.Example/caf\xC3\xA9", "Caf\xC3\xA9 & more");
+    ASSERT_FALSE(save.state.Write_Failed);
+
+    const std::string url = "https://new.example/caf%C3%A9";
+    const std::string page = "(SELECT id FROM moz_places WHERE url = '" + url + "')";
+    EXPECT_EQ(profile.Int("SELECT url_hash FROM moz_places WHERE id = " + page), stores::Places_Url_Hash(url));
+    EXPECT_EQ(profile.Text("SELECT rev_host || '|' || hidden || '|' || frecency || '|' || foreign_count || '|' || "
+                           "recalc_frecency || '|' || recalc_alt_frecency || '|' || visit_count || '|' || "
+                           "typeof(title) || '|' || length(guid) FROM moz_places WHERE id = " +
+                           page),
+              "elpmaxe.wen.|0|1|1|1|1|0|null|12");
+    EXPECT_EQ(profile.Text("SELECT o.prefix || '|' || o.host || '|' || o.frecency || '|' || o.recalc_frecency || "
+                           "'|' || o.recalc_alt_frecency FROM moz_origins o JOIN moz_places h ON h.origin_id = o.id "
+                           "WHERE h.id = " +
+                           page),
+              "https://|new.example|-1|1|1");
+    EXPECT_EQ(profile.Text("SELECT type || '|' || parent || '|' || position || '|' || title || '|' || dateAdded || "
+                           "'|' || lastModified || '|' || syncStatus || '|' || syncChangeCounter || '|' || "
+                           "length(guid) FROM moz_bookmarks WHERE fk = " +
+                           page),
+              "1|10|3|Caf\xC3\xA9 & more|" + std::to_string(Now_Us) + "|" + std::to_string(Now_Us) + "|1|1|12");
+    // The folder and every folder above it are modified; only the folder counts a change for Sync.
+    EXPECT_EQ(profile.Text("SELECT group_concat(id || ':' || lastModified || ':' || syncChangeCounter, ' ') FROM "
+                           "(SELECT * FROM moz_bookmarks WHERE id IN (1, 2, 3, 10) ORDER BY id)"),
+              "1:" + std::to_string(Now_Us) + ":1 2:" + std::to_string(Now_Us) +
+                  ":1 3:1000:1 10:" + std::to_string(Now_Us) + ":2");
+    EXPECT_EQ(profile.Text("SELECT group_concat(position) FROM (SELECT position FROM moz_bookmarks WHERE parent = 10 "
+                           "ORDER BY id)"),
+              "0,1,2,3");
+    EXPECT_EQ(profile.Text("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(profile.Int("PRAGMA user_version"), 83);
+}
+
+TEST(Firefox_Store, FirstPlacesTheBookmarkAtTheTopAndCountsTheSeparatorsThatMoved) {
+    const Filled profile;
+    Firefox_Save save(profile);
+    save.services.options.New_Bookmarks_First = true;
+    save.Add("https://old.example/", "Again");
+    ASSERT_FALSE(save.state.Write_Failed);
+    EXPECT_EQ(profile.Text("SELECT group_concat(id || ':' || position || ':' || syncChangeCounter, ' ') FROM "
+                           "(SELECT * FROM moz_bookmarks WHERE parent = 10 ORDER BY position)"),
+              profile.Text("SELECT max(id) FROM moz_bookmarks") + ":0:1 11:1:1 12:2:1 13:3:2");
+    // The page was there: no second row, one more use, its frecency left for Firefox to recompute.
+    EXPECT_EQ(profile.Int("SELECT count(*) FROM moz_places"), 1);
+    EXPECT_EQ(profile.Text("SELECT frecency || '|' || foreign_count || '|' || recalc_frecency || '|' || guid FROM "
+                           "moz_places"),
+              "250|3|1|placeGuid001");
+    EXPECT_EQ(profile.Text("SELECT count(*) || '|' || recalc_frecency FROM moz_origins"), "1|0");
+}
+
+TEST(Firefox_Store, NewPageOfAKnownOriginSharesItsRow) {
+    const Filled profile;
+    Firefox_Save save(profile);
+    save.Add("https://old.example/other", "Other");
+    EXPECT_EQ(profile.Int("SELECT count(*) FROM moz_origins"), 1);
+    EXPECT_EQ(profile.Text("SELECT origin_id FROM moz_places WHERE url = 'https://old.example/other'"), "1");
+    EXPECT_EQ(profile.Text("SELECT frecency || '|' || recalc_frecency || '|' || recalc_alt_frecency FROM moz_origins"),
+              "250|1|1");
+}
+
+TEST(Firefox_Store, FoldersAndSeparatorsAreItemsWithoutAPage) {
+    const Filled profile;
+    Firefox_Save save(profile, "bookmarks toolbar");
+    stores::Add_Firefox_Folder(save.context, save.state, "Projects", Never_In_Use);
+    ASSERT_FALSE(save.state.Write_Failed);
+    stores::Add_Firefox_Separator(save.context, save.state, Never_In_Use);
+    ASSERT_FALSE(save.state.Write_Failed);
+    EXPECT_EQ(profile.Text("SELECT group_concat(type || ':' || position || ':' || IFNULL(title, 'NULL') || ':' || "
+                           "IFNULL(fk, 'NULL') || ':' || syncStatus, ' ') FROM (SELECT * FROM moz_bookmarks "
+                           "WHERE parent = 3 ORDER BY position)"),
+              "2:0:Work:NULL:1 2:1:Projects:NULL:1 3:2:NULL:NULL:1");
+    EXPECT_EQ(profile.Text("SELECT syncChangeCounter FROM moz_bookmarks WHERE id = 3"), "3");
+    EXPECT_EQ(profile.Int("SELECT count(*) FROM moz_places"), 1);
+
+    stores::Folder_List folders;
+    stores::Read_Firefox_Folders(save.context, save.state, folders);
+    EXPECT_EQ(folders[5].Text, "Projects");
+    EXPECT_EQ(folders[5].Level, 1);
+}
+
+TEST(Firefox_Store, AFolderNotThereRefusesAndWritesNothing) {
+    const Filled profile;
+    const std::string before = profile.Dump();
+    Firefox_Save save(profile, "Nowhere");
+    save.Add("https://new.example/", "New");
+    EXPECT_TRUE(save.state.Write_Failed);
+    ASSERT_EQ(save.services.dialogs.Texts().size(), 1u);
+    EXPECT_EQ(save.services.dialogs.Texts()[0], "'Nowhere' header not found in Bookmark File.\n\nURL cannot be added.");
+    EXPECT_EQ(profile.Dump(), before);
+}
+
+TEST(Firefox_Store, AFailureInTheMiddleLeavesTheDatabaseAsItWas) {
+    const Filled profile;
+    // The page and its origin are added before the bookmark row fails.
+    profile.Exec("CREATE TRIGGER refuse AFTER INSERT ON moz_bookmarks BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const std::string before = profile.Dump();
+    Firefox_Save save(profile);
+    try {
+        save.Add("https://new.example/", "New");
+        FAIL() << "the failure was not reported";
+    } catch (const core::Run_Error& error) {
+        EXPECT_EQ(error.Number(), core::Err_Invalid_File_Format);
+        EXPECT_NE(error.Detail().find("refused"), std::string::npos) << error.Detail();
+    }
+    EXPECT_TRUE(save.state.Write_Failed);
+    EXPECT_EQ(profile.Dump(), before);
+}
+
+TEST(Firefox_Store, DuplicateCheckFindsBookmarksByHashAndUrlButNotTags) {
+    const Filled profile;
+    Firefox_Save save(profile);
+    save.state.Bookmark_URL = "HTTPS://old.example";
+    save.services.dialogs.answers = {platform::Answer::No};
+    EXPECT_TRUE(stores::Duplicate_Firefox_URL(save.context, save.state));
+    ASSERT_EQ(save.services.dialogs.Texts().size(), 1u);
+    EXPECT_EQ(save.services.dialogs.Texts()[0],
+              "Bookmark \nhttps://old.example/ Old\nhas been found in your bookmark file\n\nAdd the duplicate URL?");
+
+    // A page only tagged is no bookmark; nor is one whose hash differs from the URL's.
+    profile.Exec("DELETE FROM moz_bookmarks WHERE id = 12");
+    EXPECT_FALSE(stores::Duplicate_Firefox_URL(save.context, save.state));
+    profile.Exec("INSERT INTO moz_bookmarks (id, type, fk, parent, position, guid) VALUES (30, 1, 1, 10, 5, 'x')");
+    profile.Exec("UPDATE moz_places SET url_hash = 1");
+    EXPECT_FALSE(stores::Duplicate_Firefox_URL(save.context, save.state));
+    EXPECT_EQ(save.services.dialogs.Texts().size(), 1u);
+}
+
+// Holds the profile's ".parentlock" from another process, as Firefox does, until destroyed.
+class Parent_Lock_Holder {
+public:
+    explicit Parent_Lock_Holder(const std::string& profile) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            const int fd = ::open((profile + "/.parentlock").c_str(), O_RDWR | O_CREAT, 0644);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            const char done = ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &done, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char done = 'n';
+        (void)!::read(ready[0], &done, 1);
+        locked_ = done == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~Parent_Lock_Holder() {
+        if (child_ <= 0) return;
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    bool Locked() const { return locked_; }
+
+private:
+    pid_t child_ = -1;
+    bool locked_ = false;
+};
+
+TEST(Firefox_Store, ProfileIsInUseWhileFirefoxHoldsItsLocks) {
+    const Firefox_Profile profile;
+    const std::string lock = profile.dir.File("lock");
+    EXPECT_FALSE(stores::Firefox_Profile_In_Use(profile.path));
+    // The link a crashed Firefox left names a process that is gone.
+    ASSERT_EQ(::symlink("127.0.1.1:+2147483646", lock.c_str()), 0);
+    EXPECT_FALSE(stores::Firefox_Profile_In_Use(profile.path));
+    ::unlink(lock.c_str());
+    ASSERT_EQ(::symlink(("127.0.1.1:+" + std::to_string(::getpid())).c_str(), lock.c_str()), 0);
+    EXPECT_TRUE(stores::Firefox_Profile_In_Use(profile.path));
+    ::unlink(lock.c_str());
+
+    Write_Bytes(profile.dir.File(".parentlock"), "");
+    EXPECT_FALSE(stores::Firefox_Profile_In_Use(profile.path));
+    const Parent_Lock_Holder holder(profile.dir.Path());
+    ASSERT_TRUE(holder.Locked());
+    EXPECT_TRUE(stores::Firefox_Profile_In_Use(profile.path));
+}
+
+TEST(Firefox_Store, WhileFirefoxRunsTheSaveIsRefusedOrHeld) {
+    const Filled profile;
+    const std::string before = profile.Dump();
+    {
+        Firefox_Save save(profile);
+        save.state.Bookmark_URL = "https://new.example/";
+        save.state.Bookmark_Description = "New";
+        stores::Save_To_Firefox(save.context, save.state, stores::Firefox_Entry(save.context, save.state),
+                                Always_In_Use);
+        EXPECT_TRUE(save.state.Write_Failed);
+        ASSERT_EQ(save.services.dialogs.Texts().size(), 1u);
+        EXPECT_EQ(save.services.dialogs.Texts()[0],
+                  "Firefox is running.\n\nCannot add the bookmark to the Firefox bookmark database\n\n" + profile.path +
+                      "\n\nPlease close Firefox and retry.");
+        EXPECT_FALSE(test_support::Exists(save.context.Holding_File));
+    }
+    {
+        Firefox_Save save(profile);
+        save.services.options.Use_Holding_For_Netscape = true;
+        save.state.Bookmark_URL = "https://new.example/";
+        save.state.Bookmark_Description = "New one";
+        stores::Save_To_Firefox(save.context, save.state, stores::Firefox_Entry(save.context, save.state),
+                                Always_In_Use);
+        EXPECT_FALSE(save.state.Write_Failed);
+        EXPECT_TRUE(save.state.Holding_Timer_Enabled);
+        ASSERT_EQ(save.services.dialogs.shown.size(), 1u);
+        EXPECT_EQ(save.services.dialogs.shown[0].buttons, platform::Buttons::Yes_No);
+        EXPECT_EQ(Read_Bytes(save.context.Holding_File),
+                  "||Firefox||" + profile.path + "||News||https://new.example/ New one\r\n");
+    }
+    EXPECT_EQ(profile.Dump(), before);
+    {
+        Firefox_Save save(profile);
+        stores::Add_Firefox_Folder(save.context, save.state, "Later", Always_In_Use);
+        EXPECT_TRUE(save.state.Write_Failed);
+        EXPECT_NE(save.services.dialogs.Texts()[0].find("Cannot add a new folder"), std::string::npos);
+    }
+    EXPECT_EQ(profile.Dump(), before);
+}
+
+TEST(Firefox_Store, ABusyDatabaseIsTreatedAsFirefoxRunning) {
+    const Filled profile;
+    profile.Exec("BEGIN IMMEDIATE");
+    Firefox_Save save(profile);
+    save.Add("https://new.example/", "New");
+    EXPECT_TRUE(save.state.Write_Failed);
+    ASSERT_EQ(save.services.dialogs.Texts().size(), 1u);
+    EXPECT_EQ(save.services.dialogs.Texts()[0].rfind("Firefox is running.", 0), 0u);
+    profile.Exec("ROLLBACK");
+    EXPECT_EQ(profile.Int("SELECT count(*) FROM moz_places"), 1);
+}
+
+TEST(Firefox_Store, DatabasesItDoesNotWriteAreRefusedAndLeftAsTheyWere) {
+    const struct {
+        const char* name;
+        const char* change;
+        const char* problem;
+    } cases[] = {
+        {"older schema", "PRAGMA user_version = 73", "schema version 73"},
+        {"newer schema", "PRAGMA user_version = 84", "schema version 84"},
+        {"a column missing", "ALTER TABLE moz_origins DROP COLUMN recalc_alt_frecency",
+         "no column recalc_alt_frecency"},
+        {"no roots", "DELETE FROM moz_bookmarks WHERE guid = 'toolbar_____'", "bookmark roots"},
+        {"other tables", "DROP TABLE moz_bookmarks", "not Firefox's places.sqlite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Filled profile;
+        profile.Exec(c.change);
+        profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const std::string bytes = Read_Bytes(profile.path);
+        EXPECT_NE(stores::Firefox_Format_Problem(bytes).find(c.problem), std::string::npos)
+            << stores::Firefox_Format_Problem(bytes);
+        Firefox_Save save(profile);
+        EXPECT_THROW(save.Add("https://new.example/", "New"), core::Run_Error);
+        EXPECT_EQ(Read_Bytes(profile.path), bytes);
+    }
+
+    const Filled good;
+    good.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::string bytes = Read_Bytes(good.path);
+    EXPECT_EQ(stores::Firefox_Format_Problem(bytes), "");
+    EXPECT_NE(stores::Firefox_Format_Problem("<!DOCTYPE NETSCAPE-Bookmark-file-1>").find("no SQLite database"),
+              std::string::npos);
+    // A file cut short after its first page.
+    EXPECT_NE(stores::Firefox_Format_Problem(bytes.substr(0, 4096)), "");
+}
+
+TEST(Firefox_Store, ACorruptFileIsRefusedAndNeverRepaired) {
+    const Filled profile;
+    profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    std::string bytes = Read_Bytes(profile.path);
+    for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+    Write_Bytes(profile.path, bytes);
+    Firefox_Save save(profile);
+    EXPECT_THROW(save.Add("https://new.example/", "New"), core::Run_Error);
+    EXPECT_EQ(Read_Bytes(profile.path), bytes);
+}
+
+TEST(Firefox_Store, AReadOnlyFileIsRefused) {
+    if (!test_support::Permissions_Apply()) GTEST_SKIP() << "root writes read-only files";
+    const Filled profile;
+    profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::string bytes = Read_Bytes(profile.path);
+    ::chmod(profile.path.c_str(), 0444);
+    Firefox_Save save(profile);
+    try {
+        save.Add("https://new.example/", "New");
+        FAIL() << "a read-only database was not refused";
+    } catch (const core::Run_Error& error) {
+        EXPECT_NE(error.Detail().find("read-only"), std::string::npos) << error.Detail();
+    }
+    EXPECT_EQ(Read_Bytes(profile.path), bytes);
+}
+
+TEST(Firefox_Store, OnlyFirefoxCreatesItsDatabase) {
+    Store_Services services;
+    stores::Store_Context context = services.Context();
+    const std::string path = services.dir.File("places.sqlite");
+    EXPECT_NE(stores::Firefox_Procedures.Create_New(context, path, "title"), 0);
+    EXPECT_FALSE(test_support::Exists(path));
+    ASSERT_EQ(services.dialogs.Texts().size(), 1u);
+    EXPECT_EQ(services.dialogs.Texts()[0].rfind("Only Firefox can create its bookmark database", 0), 0u);
+}
+
+}  // namespace
