@@ -7,6 +7,7 @@
 #include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
 #include "tests/support/real_fixtures.h"
+#include "tests/support/refusal_checks.h"
 
 namespace {
 
@@ -40,14 +41,7 @@ protected:
     template <class Operation>
     void Expect_Invalid(Operation&& operation, const std::string& problem_part) {
         const std::string before = Contents();
-        try {
-            operation();
-            ADD_FAILURE() << "accepted a malformed hot list";
-        } catch (const core::Run_Error& e) {
-            EXPECT_EQ(e.Number(), core::Err_Invalid_File_Format);
-            EXPECT_NE(e.Detail().find(state.Current_File), std::string::npos) << e.Detail();
-            EXPECT_NE(e.Detail().find(problem_part), std::string::npos) << e.Detail();
-        }
+        test_support::Expect_Malformed(operation, state.Current_File, problem_part, "accepted a malformed hot list");
         EXPECT_EQ(Contents(), before);
         EXPECT_TRUE(Only_The_Store_Left());
     }

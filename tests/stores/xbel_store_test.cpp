@@ -13,6 +13,7 @@
 #include "stores/xbel.h"
 #include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
+#include "tests/support/refusal_checks.h"
 
 namespace {
 
@@ -128,14 +129,8 @@ protected:
     template <class Operation>
     void Expect_Invalid(Operation&& operation, const std::string& problem_part) {
         const std::string before = Contents();
-        try {
-            operation();
-            ADD_FAILURE() << "accepted a file that is no XBEL document";
-        } catch (const core::Run_Error& e) {
-            EXPECT_EQ(e.Number(), core::Err_Invalid_File_Format);
-            EXPECT_NE(e.Detail().find(state.Current_File), std::string::npos) << e.Detail();
-            EXPECT_NE(e.Detail().find(problem_part), std::string::npos) << e.Detail();
-        }
+        test_support::Expect_Malformed(operation, state.Current_File, problem_part,
+                                       "accepted a file that is no XBEL document");
         EXPECT_EQ(Contents(), before);
         EXPECT_TRUE(Only_The_Store_Left());
     }
