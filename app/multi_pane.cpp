@@ -78,10 +78,9 @@ QTextCharFormat Font_Format(long colour, const std::string& font_name, int font_
     return format;
 }
 
-// The box's text with its paragraph and line separators as line feeds, so
-// that positions in it are the document's positions.
-QString Document_Text(const QTextDocument& document) {
-    QString text = document.toRawText();
+// The box's paragraph and line separators as line feeds, one for one, so that
+// positions in the text stay the document's positions.
+QString With_Line_Feeds(QString text) {
     for (QChar& c : text)
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
     return text;
@@ -213,7 +212,7 @@ void Multi_Pane::Paint(QTextDocument& document) {
     if (document.characterCount() > 1000) c_.Status->setText(QStringLiteral("Loading ...."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    const std::string text = To_Std(Document_Text(document));
+    const std::string text = To_Std(With_Line_Feeds(document.toRawText()));
     const std::vector<capture::Text_Span> spans = capture::Find_URL_Spans(text, tables_);
     std::vector<std::size_t> positions;
     positions.reserve(2 * spans.size());
@@ -250,9 +249,7 @@ void Multi_Pane::Show(QTextDocument* document) {
 std::string Multi_Pane::Grab_Selection() {
     busy_ = true;
     QTextCursor cursor = c_.Box->textCursor();
-    QString selected = cursor.selectedText();
-    for (QChar& c : selected)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+    const QString selected = With_Line_Feeds(cursor.selectedText());
     if (cursor.hasSelection()) cursor.mergeCharFormat(Used_Format());
     return To_Std(selected);
 }

@@ -17,12 +17,6 @@ bool Is_File(const std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-std::string Default_Folder(std::string_view format) {
-    for (const Format_Row& row : Format_Table)
-        if (row.identifier == format) return std::string(row.default_folder);
-    return std::string(Top_Level_Of_Listing);
-}
-
 bool Starts_With(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::string Profile_Folder(const core::Ini_Text& ini, const std::string& section, const std::string& base) {
@@ -58,7 +52,8 @@ std::string Default_Firefox_Profile(const std::string& profiles_ini, const std::
 std::vector<settings::Registered_File> Find_Browser_Profiles(const User_Folders& folders) {
     std::vector<settings::Registered_File> rows;
     const auto add_if_there = [&](const std::string& file, std::string_view format) {
-        if (Is_File(file)) rows.push_back({file, Default_Folder(format), std::string(format)});
+        if (Is_File(file))
+            rows.push_back({file, std::string(Find_Format(format)->default_folder), std::string(format)});
     };
     const std::string firefox = folders.Home + "/.mozilla/firefox";
     std::optional<std::string> ini;
