@@ -1073,7 +1073,7 @@ void Main_Window::Timer1_Timer() {
             program_.state.Holding_Timer_Enabled = false;
             c_.Panels[0]->clear();
         } else {
-            c_.Panels[0]->setText(To_QString(std::string(stores::Holding_Status)));
+            c_.Panels[0]->setText(To_QString(stores::Holding_Status(context)));
         }
     } catch (const core::Run_Error& e) {
         // The held bookmarks stay held; the next tick tries again.

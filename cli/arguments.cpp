@@ -42,8 +42,8 @@ const char* const File_Help =
 
 const char* const Exit_Help =
     "Exit status: 0 done; 1 refused (a check failed, a question was answered no, a\n"
-    "folder is not in the file, Netscape is running); 2 bad input or usage; 3 an\n"
-    "internal fault.";
+    "folder is not in the file, the file's browser is running); 2 bad input or\n"
+    "usage; 3 an internal fault.";
 
 // Format names match ignoring case and become the format's own identifier.
 CLI::Validator Format_Name() {
@@ -123,7 +123,7 @@ void Add_Commands(CLI::App& app) {
     Value(add_folder, "name", "NAME", "the new folder's name")->required();
     Value(add_folder, "folder", "PARENT", "the folder to add it in");
 
-    CLI::App* separator = app.add_subcommand("add-separator", "Add a separator line to a Netscape bookmark file");
+    CLI::App* separator = app.add_subcommand("add-separator", "Add a separator to a Netscape, XBEL or Firefox bookmark file");
     File(separator)->required();
     Format(separator);
     Value(separator, "folder", "FOLDER", "the folder to add it in");

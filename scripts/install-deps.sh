@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and only those that are missing.
+# Installs the Debian packages the build and the tests need, and only those that are missing;
+# with --browsers, also the browsers the read-back scripts drive.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev clang-format
@@ -8,6 +9,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
   # Today's browsers' stores: Firefox's SQLite database, Chromium's JSON file and
   # its MD5 checksum; XBEL files are read by libxml2 (above).
   libsqlite3-dev nlohmann-json3-dev libssl-dev
+  # Firefox's host names: ICU's UTS #46 mapping and punycode.
+  libicu-dev
   # The window program; the xcb and offscreen platform plugins come with libqt6gui6.
   qt6-base-dev
   # Without a font the window draws no text.
@@ -15,6 +18,10 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
   # The desktop test: a real X server, a window manager, a notification area, and
   # the tools that drive the window, fill the clipboard and read window states.
   xvfb openbox trayer xdotool xclip x11-utils)
+# The browsers' read-back (scripts/browser-readback.sh) drives the browsers themselves.
+if [ "${1:-}" = "--browsers" ]; then
+  packages+=(firefox-esr chromium python3 iproute2 util-linux)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -2,13 +2,16 @@
 
 #include <openssl/evp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -18,6 +21,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
+#include "stores/firefox_places.h"
 #include "stores/format_check.h"
 #include "stores/formats.h"
 #include "stores/holding.h"
@@ -311,10 +315,79 @@ std::string Line_Ending_Of(std::string_view bytes) {
     return lf != std::string_view::npos && lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
-// The document as the browser lays it out (three blanks an indent), with the
-// file's byte order mark, line ending and final line end.
+// A string as the browser's JSON writer escapes it: "<" and the line and
+// paragraph separators too, so the text can sit in a script; other control
+// characters in upper-case hex; the rest, non-ASCII included, as it is.
+void Append_Json_String(std::string& out, std::string_view text) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out += '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+        case '\b': out += "\\b"; continue;
+        case '\f': out += "\\f"; continue;
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\t': out += "\\t"; continue;
+        case '\\': out += "\\\\"; continue;
+        case '"': out += "\\\""; continue;
+        case '<': out += "\\u003C"; continue;
+        default: break;
+        }
+        if (c < 0x20) {
+            out += "\\u00";
+            out += Hex[c >> 4];
+            out += Hex[c & 0x0F];
+        } else if (c == 0xE2 && text.substr(i + 1, 1) == "\x80" &&
+                   (text.substr(i + 2, 1) == "\xA8" || text.substr(i + 2, 1) == "\xA9")) {
+            out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    out += '"';
+}
+
+// The browser's pretty layout: an object's keys one a line, three blanks an
+// indent; an array on the line it starts, "[ " and " ]" around its items.
+void Append_Json(std::string& out, const Json& value, std::size_t depth) {
+    if (value.is_object()) {
+        out += "{\n";
+        bool first = true;
+        for (const auto& item : value.items()) {
+            if (!first) out += ",\n";
+            first = false;
+            out.append(3 * (depth + 1), ' ');
+            Append_Json_String(out, item.key());
+            out += ": ";
+            Append_Json(out, item.value(), depth + 1);
+        }
+        if (!first) out += '\n';
+        out.append(3 * depth, ' ');
+        out += '}';
+    } else if (value.is_array()) {
+        out += "[ ";
+        bool first = true;
+        for (const Json& item : value) {
+            if (!first) out += ", ";
+            first = false;
+            Append_Json(out, item, depth);
+        }
+        out += " ]";
+    } else if (value.is_string()) {
+        Append_Json_String(out, value.get_ref<const std::string&>());
+    } else {
+        out += value.dump();  // numbers, true, false and null are written alike
+    }
+}
+
+// The document byte for byte as the browser writes it, so a change leaves the
+// text of every other node as it was, with the file's byte order mark, line
+// ending and final line end.
 std::string Serialise(const Json& document, std::string_view old_bytes) {
-    std::string text = document.dump(3);
+    std::string text;
+    Append_Json(text, document, 0);
     const std::string ending = Line_Ending_Of(old_bytes);
     std::string bytes;
     if (old_bytes.substr(0, core::Utf8_Bom.size()) == core::Utf8_Bom) bytes = core::Utf8_Bom;
@@ -439,6 +512,36 @@ Json New_Node(const Json& entry, std::int64_t id) {
 
 // ---- The running browser
 
+// How much later than its lock link a process may seem to have started and
+// still own it: the start time is known to the second only.
+constexpr double Lock_Time_Slack = 2;
+
+// When the process started, in seconds since 1970, from /proc: field 22 of
+// its stat (clock ticks after boot) and the boot time.
+std::optional<double> Process_Start_Time(long pid) {
+    std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat_line;
+    if (!std::getline(stat_file, stat_line)) return std::nullopt;
+    // The program's name, in parentheses, may hold blanks and parentheses.
+    const auto name_end = stat_line.rfind(')');
+    if (name_end == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat_line.substr(name_end + 1));
+    std::string field;
+    for (int number = 3; number <= 22; ++number)
+        if (!(fields >> field)) return std::nullopt;
+    long long ticks = 0;
+    if (!core::Parse_Whole_Number(field, ticks)) return std::nullopt;
+
+    std::ifstream system_stat("/proc/stat");
+    std::string line;
+    long long boot = -1;
+    while (boot < 0 && std::getline(system_stat, line))
+        if (line.rfind("btime ", 0) == 0 && !core::Parse_Whole_Number(line.substr(6), boot)) return std::nullopt;
+    const long ticks_per_second = ::sysconf(_SC_CLK_TCK);
+    if (boot < 0 || ticks_per_second <= 0) return std::nullopt;
+    return static_cast<double>(boot) + static_cast<double>(ticks) / static_cast<double>(ticks_per_second);
+}
+
 std::string Browser_Name(const std::string& user_data) {
     const std::string folder = core::File_Name_Of(user_data);
     for (const Chromium_Browser& browser : Chromium_Browsers) {
@@ -499,10 +602,11 @@ void Write_Chromium_Entry(Store_Context& context, Bookmark_State& state, const s
 
 bool Duplicate_Chromium_URL(Store_Context& context, Bookmark_State& state) {
     const Bookmarks bookmarks = Read_File(state.Current_File);
+    const std::string stored = Chromium_Url_Form(state.Bookmark_URL);
     const Json* found = nullptr;
     Walk_Roots(bookmarks.document, [&](const Json& node, int) {
         const std::string* url = found || Is_Folder(node) ? nullptr : String_At(node, "url");
-        if (url && *url == state.Bookmark_URL) found = &node;
+        if (url && (*url == stored || *url == state.Bookmark_URL)) found = &node;
     });
     if (!found) return false;
     return Declines_Duplicate(context, "Bookmark \n" + state.Bookmark_URL + " " + Text_Of(*found, "name", "") +
@@ -564,7 +668,9 @@ std::string Chromium_Entry(const Store_Context& context, const Bookmark_State& s
     entry["date_added"] = Chromium_Time(context.Clock.Unix_Time());
     entry["name"] = state.Bookmark_Description;
     entry["type"] = "url";
-    entry["url"] = state.Bookmark_URL;
+    // In the form the browser stores once it has loaded it, so that a later
+    // duplicate check, ours or its own, finds it.
+    entry["url"] = Chromium_Url_Form(state.Bookmark_URL);
     // Text that is not UTF-8 would make the browser's reader give up on the whole file.
     return entry.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -596,7 +702,17 @@ std::optional<std::string> Chromium_Checksum(std::string_view document, bool sha
 Profile_Lock_Probe System_Lock_Probe() {
     char host[HOST_NAME_MAX + 1] = {};
     if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-    return {host, [](long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }};
+    return {host, [](long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; },
+            Process_Start_Time};
+}
+
+bool Lock_Owner_Runs(const std::string& link, long pid, const Profile_Lock_Probe& probe) {
+    if (!probe.alive(pid)) return false;
+    struct stat made {};
+    if (!probe.started || ::lstat(link.c_str(), &made) != 0) return true;
+    const std::optional<double> started = probe.started(pid);
+    const double link_time = static_cast<double>(made.st_mtim.tv_sec) + made.st_mtim.tv_nsec / 1e9;
+    return !started || *started <= link_time + Lock_Time_Slack;
 }
 
 std::optional<std::string> Chromium_Running_On(const std::string& path, const Profile_Lock_Probe& probe) {
@@ -610,7 +726,8 @@ std::optional<std::string> Chromium_Running_On(const std::string& path, const Pr
         long long pid = 0;
         // A lock that cannot be read, or one taken elsewhere, cannot be checked: it holds.
         if (dash == std::string_view::npos || lock.substr(0, dash) != probe.host ||
-            !core::Parse_Whole_Number(lock.substr(dash + 1), pid) || pid <= 0 || probe.alive(static_cast<long>(pid)))
+            !core::Parse_Whole_Number(lock.substr(dash + 1), pid) || pid <= 0 ||
+            Lock_Owner_Runs(folder + "/SingletonLock", static_cast<long>(pid), probe))
             return Browser_Name(folder);
     }
     return std::nullopt;

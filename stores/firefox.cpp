@@ -1,7 +1,6 @@
 #include "stores/firefox.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
+#include "stores/chromium.h"
 #include "stores/firefox_places.h"
 #include "stores/formats.h"
 #include "stores/holding.h"
@@ -105,15 +105,17 @@ std::int64_t Single_Int(sqlite3* db, std::string_view sql) {
     return statement.Step() ? statement.Int(0) : 0;
 }
 
+enum class Roots_Check { Made, Skipped };
+
 // Why the open database is not one this store writes to, or "".
-std::string Schema_Problem(sqlite3* db) {
+std::string Schema_Problem(sqlite3* db, Roots_Check roots_check) {
     const std::int64_t version = Single_Int(db, "PRAGMA user_version");
     if (Single_Int(db, "SELECT count(*) FROM sqlite_master WHERE name IN ('moz_places', 'moz_bookmarks')") < 2)
         return "is an SQLite database but not Firefox's places.sqlite: it has no bookmark tables";
     if (version < Firefox_Oldest_Schema || version > Firefox_Newest_Schema)
         return "is a places database of schema version " + std::to_string(version) +
                ": Markstow adds only to versions " + std::to_string(Firefox_Oldest_Schema) + " (Firefox 115) to " +
-               std::to_string(Firefox_Newest_Schema) + " (Firefox 145)";
+               std::to_string(Firefox_Newest_Schema) + " (Firefox 153)";
     const std::map<std::string_view, std::vector<std::string_view>> needed{
         {"moz_places",
          {"url", "url_hash", "rev_host", "hidden", "frecency", "guid", "foreign_count", "origin_id", "recalc_frecency",
@@ -132,6 +134,7 @@ std::string Schema_Problem(sqlite3* db) {
                 return "has no column " + std::string(column) + " in " + std::string(table) +
                        ", which Firefox's places database has";
     }
+    if (roots_check == Roots_Check::Skipped) return {};
     Statement roots(db, "SELECT count(*) FROM moz_bookmarks WHERE type = 2 AND guid IN (?, ?, ?, ?)");
     roots.Bind(1, "root________").Bind(2, Roots[0].guid).Bind(3, Roots[1].guid).Bind(4, Roots[2].guid);
     if (!roots.Step() || roots.Int(0) != 4) return "lacks the bookmark roots Firefox keeps (menu, toolbar, other)";
@@ -157,7 +160,7 @@ public:
             // SQLite falls back to reading a file it may not write.
             if (writing && sqlite3_db_readonly(db_, "main") == 1)
                 throw Invalid_File_Format(path, "cannot be written: the file is read-only");
-            if (const std::string problem = Schema_Problem(db_); !problem.empty())
+            if (const std::string problem = Schema_Problem(db_, Roots_Check::Made); !problem.empty())
                 throw Invalid_File_Format(path, problem);
         } catch (...) {
             sqlite3_close_v2(db_);  // a handle is made even when opening fails
@@ -355,7 +358,7 @@ void Insert_Item(Store_Context& context, Bookmark_State& state, const New_Item& 
             if (item.title.empty())
                 add.Bind_Null(5);
             else
-                add.Bind(5, item.title);
+                add.Bind(5, Firefox_Title(item.title));
             add.Bind(6, now).Bind(7, now).Bind(8, New_Places_Guid()).Bind(9, Sync_New).Run();
 
             // Sync sees a separator by its position, so the ones that moved changed.
@@ -389,6 +392,15 @@ void Add_Item(Store_Context& context, Bookmark_State& state, const New_Item& ite
 
 constexpr std::string_view Bookmark_Words = "the bookmark";
 
+// Refuses an entry whose URL Firefox itself would not bookmark: tells why and
+// sets Write_Failed. The URL as stored holds no blank, so the first one ends it.
+bool Refuses_Url(Store_Context& context, Bookmark_State& state, const std::string& entry, const std::string& file) {
+    const std::string problem = Firefox_Url_Problem(std::string_view(entry).substr(0, entry.find(' ')));
+    if (problem.empty()) return false;
+    Refuse_Entry(context, state, "The bookmark", file, problem);
+    return true;
+}
+
 void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string& entry) {
     Save_To_Firefox(context, state, entry);
 }
@@ -419,15 +431,17 @@ const Store_Procedures Firefox_Procedures{
 
 bool Firefox_Profile_In_Use(const std::string& places_path) {
     const std::string profile = core::Folder_Of(places_path);
-    // The "lock" link reads "address:+pid" while Firefox runs; one left by a crash names a dead process.
+    // The "lock" link reads "address:+pid" while Firefox runs; one left by a
+    // crash names a dead process, or after a reboot perhaps another one.
+    const std::string link = profile + "/lock";
     std::string target(256, '\0');
-    const ssize_t length = ::readlink((profile + "/lock").c_str(), target.data(), target.size());
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
     if (length > 0) {
         target.resize(static_cast<std::size_t>(length));
         const auto plus = target.rfind('+');
         long long pid = 0;
         if (plus != std::string::npos && core::Parse_Whole_Number(target.substr(plus + 1), pid) && pid > 0 &&
-            (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+            Lock_Owner_Runs(link, static_cast<long>(pid), System_Lock_Probe()))
             return true;
     }
     const int fd = ::open((profile + "/.parentlock").c_str(), O_RDONLY | O_CLOEXEC);
@@ -460,6 +474,7 @@ std::string Firefox_Entry(const Store_Context&, const Bookmark_State& state) {
 void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry, Profile_Check in_use) {
     state.Write_Failed = false;
     const std::string& file = state.Current_File;
+    if (Refuses_Url(context, state, entry, file)) return;  // not held either: it could never be written
     if (!state.Use_Holding_File && in_use(file)) {
         if (!context.Options.Use_Holding_For_Netscape) return Refuse_In_Use(context, state, Bookmark_Words, file);
         if (!platform::Ask(context.Dialogs,
@@ -483,7 +498,8 @@ void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::s
 
 void Write_URL_to_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
                           const std::string& file, const std::string& folder) {
-    // The URL as stored holds no blank, so the first one ends it.
+    state.Write_Failed = false;
+    if (Refuses_Url(context, state, entry, file)) return;
     const auto blank = entry.find(' ');
     const std::string url = entry.substr(0, blank);
     const std::string title = blank == std::string::npos ? std::string() : entry.substr(blank + 1);
@@ -539,7 +555,10 @@ std::string Firefox_Format_Problem(std::string_view bytes) {
                                            static_cast<sqlite3_int64>(bytes.size()),
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
         if (rc != SQLITE_OK) throw Sqlite_Failure{rc, sqlite3_errmsg(db)};
-        problem = Schema_Problem(db);
+        // The file alone may lag its write-ahead log by many rows (Firefox
+        // running, or stopped without a checkpoint), so the roots are looked
+        // for only through a real connection, which reads the log too.
+        problem = Schema_Problem(db, Roots_Check::Skipped);
     } catch (const Sqlite_Failure& failure) {
         problem = Sqlite_Problem(failure);
     }

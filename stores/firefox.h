@@ -15,7 +15,7 @@ namespace stores {
 // The schema versions (PRAGMA user_version) this store writes: Firefox 115 ESR
 // (74) to Firefox 145 (83). Others may keep columns it does not know of.
 inline constexpr int Firefox_Oldest_Schema = 74;
-inline constexpr int Firefox_Newest_Schema = 83;
+inline constexpr int Firefox_Newest_Schema = 86;
 
 // How the folder list names the roots new bookmarks can go under, in the order
 // Firefox shows them; their folders follow each, one level in.
@@ -25,7 +25,8 @@ inline constexpr std::string_view Firefox_Other = "Other Bookmarks";  // where F
 inline constexpr std::string_view Firefox_Mobile = "Mobile Bookmarks";
 
 // Whether Firefox holds the profile the database is in: its "lock" link names
-// a live process, or another process holds ".parentlock" locked.
+// a live process that may have made it, or another process holds
+// ".parentlock" locked.
 bool Firefox_Profile_In_Use(const std::string& places_path);
 using Profile_Check = bool (*)(const std::string& places_path);
 // The same, as the holding file asks it.
@@ -37,7 +38,9 @@ void Read_Firefox_Folders(Store_Context& context, const Bookmark_State& state, F
 // holds no blank), a blank, and the title (Bookmark_Description).
 std::string Firefox_Entry(const Store_Context& context, const Bookmark_State& state);
 
-// Saves the entry in Current_File under Current_Section. While Firefox holds
+// Saves the entry in Current_File under Current_Section. A URL Firefox itself
+// would refuse (Firefox_Url_Problem) is refused, told and neither written nor
+// held. While Firefox holds
 // the profile, the entry waits in the holding file when the user agreed to
 // (Use_Holding_File, or the question asked here when the holding option is
 // on); otherwise the user is told and Write_Failed is set.
@@ -48,7 +51,9 @@ void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::s
 // say, with no question asked: the holding file's writer. A folder that is not
 // there, or a database Firefox keeps locked, is told and sets Write_Failed; a
 // database this store does not write (another schema, corrupt, read-only)
-// throws core::Run_Error. Nothing is written on any refusal.
+// throws core::Run_Error; a URL Firefox would refuse is told and sets
+// Write_Failed. Titles are cut as Firefox cuts them (Firefox_Title). Nothing
+// is written on any refusal.
 void Write_URL_to_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
                           const std::string& file, const std::string& folder);
 

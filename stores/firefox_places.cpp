@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+#include <unicode/uidna.h>
+
+#include "core/encodings.h"
 #include "core/text.h"
 
 namespace stores {
@@ -28,7 +31,7 @@ bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
 // Which characters a piece of the URL keeps as they are; the others are written
 // as %XX. Control characters and non-ASCII bytes are escaped everywhere.
-enum class Piece { Opaque, Path, Query, Web_Query, Fragment, Userinfo };
+enum class Piece { Opaque, Path, Chromium_Path, Query, Web_Query, Fragment, Userinfo };
 
 bool Escaped_In(Piece piece, unsigned char c) {
     if (c < 0x21 || c > 0x7E) return !(piece == Piece::Opaque && c == ' ');
@@ -37,7 +40,9 @@ bool Escaped_In(Piece piece, unsigned char c) {
     case Piece::Opaque: return false;
     case Piece::Query: return query.find(static_cast<char>(c)) != std::string_view::npos;
     case Piece::Web_Query: return c == '\'' || query.find(static_cast<char>(c)) != std::string_view::npos;
-    case Piece::Path: return std::string_view("\"#<>?`{}").find(static_cast<char>(c)) != std::string_view::npos;
+    case Piece::Path: return std::string_view("\"#<>?^`{}").find(static_cast<char>(c)) != std::string_view::npos;
+    // The two browsers differ only here: Chromium escapes '|' in a path too.
+    case Piece::Chromium_Path: return c == '|' || Escaped_In(Piece::Path, c);
     case Piece::Fragment: return std::string_view("\"<>`").find(static_cast<char>(c)) != std::string_view::npos;
     case Piece::Userinfo:
         return std::string_view("\"#<>?`{}/:;=@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
@@ -62,92 +67,89 @@ std::string Escape(std::string_view text, Piece piece) {
     return out;
 }
 
-// The code points of UTF-8 text, or nothing when it is not UTF-8.
-std::optional<std::vector<char32_t>> Code_Points(std::string_view text) {
-    std::vector<char32_t> points;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
-        if (extra < 0 || lead > 0xF4 || i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-        char32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            point = (point << 6) | (next & 0x3F);
-        }
-        points.push_back(point >= 'A' && point <= 'Z' ? point + ('a' - 'A') : point);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return points;
+// Firefox reads a host as the WHATWG URL parser does: escapes decoded, then
+// UTS #46 mapping (non-transitional, "ß" kept), bidi and joiner rules, and
+// punycode; hyphen and length rules are not applied.
+const UIDNA* Host_Rules() {
+    static const UIDNA* const rules = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNA* opened = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                            UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                                        &status);
+        return U_SUCCESS(status) ? opened : nullptr;
+    }();
+    return rules;
 }
 
-// RFC 3492 with the parameters IDNA uses.
-std::string Punycode(const std::vector<char32_t>& input) {
-    constexpr char32_t base = 36, t_min = 1, t_max = 26, skew = 38, damp = 700;
-    auto digit = [](char32_t d) { return static_cast<char>(d < 26 ? 'a' + d : '0' + (d - 26)); };
-    auto adapt = [&](char32_t delta, char32_t points, bool first) {
-        delta = first ? delta / damp : delta / 2;
-        delta += delta / points;
-        char32_t k = 0;
-        while (delta > ((base - t_min) * t_max) / 2) {
-            delta /= base - t_min;
-            k += base;
-        }
-        return k + (base - t_min + 1) * delta / (delta + skew);
+constexpr std::uint32_t Ignored_Host_Errors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                              UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                              UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+
+std::string Percent_Decoded(std::string_view text) {
+    const auto value = [](char c) {
+        return Is_Digit(c)              ? c - '0'
+               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                        : -1;
     };
     std::string out;
-    for (const char32_t c : input)
-        if (c < 0x80) out += static_cast<char>(c);
-    const auto basic = static_cast<char32_t>(out.size());
-    char32_t handled = basic;
-    if (basic > 0) out += '-';
-    char32_t n = 0x80, delta = 0, bias = 72;
-    while (handled < input.size()) {
-        char32_t m = 0x10FFFF;
-        for (const char32_t c : input)
-            if (c >= n && c < m) m = c;
-        delta += (m - n) * (handled + 1);
-        n = m;
-        for (const char32_t c : input) {
-            if (c < n) ++delta;
-            if (c != n) continue;
-            char32_t q = delta;
-            for (char32_t k = base;; k += base) {
-                const char32_t t = k <= bias ? t_min : k >= bias + t_max ? t_max : k - bias;
-                if (q < t) break;
-                out += digit(t + (q - t) % (base - t));
-                q = (q - t) / (base - t);
-            }
-            out += digit(q);
-            bias = adapt(delta, handled + 1, handled == basic);
-            delta = 0;
-            ++handled;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && value(text[i + 1]) >= 0 && value(text[i + 2]) >= 0) {
+            out += static_cast<char>(value(text[i + 1]) * 16 + value(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
         }
-        ++delta;
-        ++n;
     }
     return out;
 }
 
-// A web URL's host: ASCII in lower case, each label with other characters as
-// "xn--" and its punycode.
-std::string Ascii_Host(std::string_view host) {
-    std::string out;
-    std::size_t from = 0;
-    for (;;) {
-        const auto dot = host.find('.', from);
-        const std::string_view label = host.substr(from, dot == std::string_view::npos ? host.npos : dot - from);
-        const bool ascii = std::all_of(label.begin(), label.end(), [](char c) { return (c & 0x80) == 0; });
-        const auto points = ascii ? std::nullopt : Code_Points(label);
-        if (points)
-            out += "xn--" + Punycode(*points);
-        else
-            out += ascii ? core::Lower_Ascii(label) : Escape(label, Piece::Opaque);
-        if (dot == std::string_view::npos) break;
-        out += '.';
-        from = dot + 1;
+// Why a domain Firefox would not take, from the errors the rules found.
+std::string_view Host_Error_Words(std::uint32_t errors) {
+    if (errors & UIDNA_ERROR_BIDI) return "it mixes right-to-left and left-to-right text as no domain name may";
+    if (errors & UIDNA_ERROR_CONTEXTJ) return "it holds a joiner where no domain name may";
+    if (errors & (UIDNA_ERROR_PUNYCODE | UIDNA_ERROR_INVALID_ACE_LABEL))
+        return "it holds an \"xn--\" label that is no valid punycode";
+    if (errors & UIDNA_ERROR_LEADING_COMBINING_MARK) return "a label of it starts with a combining mark";
+    return "it holds a character no domain name may hold";
+}
+
+// A web URL's host as Firefox stores it: ASCII, in lower case, each label
+// with other characters as "xn--" and its punycode. An IPv6 address is kept
+// as written. Sets `problem` when Firefox would refuse the host.
+std::string Ascii_Host(std::string_view host, std::string& problem) {
+    if (host.empty() || host.front() == '[') return std::string(host);
+    const std::string decoded = Percent_Decoded(host);
+    const UIDNA* rules = Host_Rules();
+    std::string out(decoded.size() * 4 + 16, '\0');
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    UErrorCode status = U_ZERO_ERROR;
+    if (rules) {
+        const auto length = [&] {
+            return uidna_nameToASCII_UTF8(rules, decoded.data(), static_cast<std::int32_t>(decoded.size()), out.data(),
+                                          static_cast<std::int32_t>(out.size()), &info, &status);
+        };
+        std::int32_t size = length();
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(static_cast<std::size_t>(size));
+            status = U_ZERO_ERROR;
+            info = UIDNA_INFO_INITIALIZER;
+            size = length();
+        }
+        if (U_SUCCESS(status)) out.resize(static_cast<std::size_t>(size));
     }
-    return out;
+    std::string_view why;
+    if (!rules || U_FAILURE(status))
+        why = "it cannot be checked against the rules for domain names";
+    else if (info.errors & ~Ignored_Host_Errors)
+        why = Host_Error_Words(info.errors);
+    else if (out.find_first_of(" #%/:<>?@[\\]^|\x7F") != std::string::npos ||
+             std::any_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        why = "it holds a character no host name may hold";
+    if (why.empty()) return out;
+    problem = "Firefox does not take the host \"" + decoded + "\": " + std::string(why);
+    // Kept without a blank, so the stored URL still ends at the first one.
+    return Escape(host, Piece::Fragment);
 }
 
 // "." and ".." segments resolved, as a browser loads the path.
@@ -211,9 +213,8 @@ std::uint32_t Hash_Bytes(std::string_view text) {
     return hash;
 }
 
-}  // namespace
-
-std::string Firefox_Url_Form(std::string_view url) {
+// The URL as Firefox stores it; `problem` says why Firefox would not bookmark it.
+std::string Url_Form(std::string_view url, std::string& problem, Piece path_piece = Piece::Path) {
     std::string text;
     for (const char c : core::Trim_White(url))
         if (c != '\t' && c != '\n' && c != '\r') text += c;
@@ -255,7 +256,7 @@ std::string Firefox_Url_Form(std::string_view url) {
             host = authority.substr(0, port_colon);
             port = authority.substr(port_colon + 1);
         }
-        out += web ? Ascii_Host(host) : Escape(host, Piece::Opaque);
+        out += web ? Ascii_Host(host, problem) : Escape(host, Piece::Opaque);
         if (const std::string kept_port = Port_Of(port, scheme); !kept_port.empty()) out += ":" + kept_port;
         at = end;
     }
@@ -265,7 +266,7 @@ std::string Firefox_Url_Form(std::string_view url) {
     if (hierarchical || web) {
         if (web && path.empty()) path = "/";
         if (!path.empty() && path[0] == '/') path = Without_Dot_Segments(path);
-        out += Escape(path, Piece::Path);
+        out += Escape(path, path_piece);
     } else {
         out += Escape(path, Piece::Opaque);
     }
@@ -279,6 +280,40 @@ std::string Firefox_Url_Form(std::string_view url) {
     }
     if (at < rest.size()) out += Escape(std::string_view(rest).substr(at), Piece::Fragment);
     return out;
+}
+
+}  // namespace
+
+std::string Firefox_Url_Form(std::string_view url) {
+    std::string problem;
+    return Url_Form(url, problem);
+}
+
+std::string Chromium_Url_Form(std::string_view url) {
+    std::string problem;
+    return Url_Form(url, problem, Piece::Chromium_Path);
+}
+
+std::string Firefox_Url_Problem(std::string_view url) {
+    std::string problem;
+    const std::string stored = Url_Form(url, problem);
+    if (problem.empty() && stored.size() > Firefox_Url_Length_Max)
+        problem = "Firefox keeps no address longer than " + std::to_string(Firefox_Url_Length_Max) +
+                  " characters, and this one has " + std::to_string(stored.size());
+    return problem;
+}
+
+std::string Firefox_Title(std::string_view title) {
+    std::size_t units = 0, kept = 0;
+    while (kept < title.size()) {
+        std::uint32_t code_point = 0;
+        std::size_t length = core::Utf8_Sequence_At(title, kept, core::Utf8_Rules::Lenient, &code_point);
+        if (length == 0) length = 1;  // a stray byte: SQLite keeps it as one
+        units += code_point >= 0x10000 ? 2 : 1;
+        if (units > Firefox_Title_Length_Max) break;
+        kept += length;
+    }
+    return std::string(title.substr(0, kept));
 }
 
 std::int64_t Places_Url_Hash(std::string_view url) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,26 @@ namespace stores {
 // port dropped, an empty path of a web URL as "/", and non-ASCII bytes, blanks
 // and the characters a URL cannot hold percent-encoded. Escapes already there stay.
 std::string Firefox_Url_Form(std::string_view url);
+
+// The URL as Chromium stores it once it has loaded it: the same form but for a
+// '|' in the path, which Chromium escapes as well.
+std::string Chromium_Url_Form(std::string_view url);
+
+// The longest URL and title Firefox keeps (DB_URL_LENGTH_MAX, and
+// DB_TITLE_LENGTH_MAX in UTF-16 code units).
+inline constexpr std::size_t Firefox_Url_Length_Max = 65536;
+inline constexpr std::size_t Firefox_Title_Length_Max = 4096;
+
+// Why Firefox itself would refuse to bookmark the URL, or "": its host breaks
+// the rules for domain names (a character no domain may hold, mixed writing
+// directions, a misplaced joiner), or its stored form is too long. Says the
+// same of the URL and of its stored form.
+std::string Firefox_Url_Problem(std::string_view url);
+
+// The title cut as Firefox cuts it when it inserts an item: to its first
+// Firefox_Title_Length_Max UTF-16 code units, a character that would straddle
+// the limit (one outside the BMP, two units) left out whole.
+std::string Firefox_Title(std::string_view title);
 
 // The url_hash column: the scheme's hash in bits 32 to 47 and the hash of the
 // whole text (its first 1500 bytes) in the low 32 bits; a text without a ':'

@@ -1,5 +1,6 @@
 #include "stores/holding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -141,6 +142,25 @@ bool Flush_Holding(Store_Context& context, Bookmark_State& state, Flush_Scope sc
     for (const auto& record : kept) rewrite.Output().WriteRecord(record);
     rewrite.Commit();
     return waiting;
+}
+
+std::string Holding_Status(const Store_Context& context) {
+    std::vector<std::string> held_formats;
+    if (const auto bytes = core::Read_File_If_Exists(context.Holding_File)) {
+        for (const auto& line : core::Split_Lines(*bytes)) {
+            Held_Record held;
+            if (line.content.empty() || !Parse_Held(line.content, held)) continue;
+            if (std::find(held_formats.begin(), held_formats.end(), held.format) == held_formats.end())
+                held_formats.push_back(held.format);
+        }
+    }
+    if (held_formats.empty()) held_formats.push_back(std::string(formats::Netscape));
+    std::string names;
+    for (std::size_t i = 0; i < held_formats.size(); ++i) {
+        if (i > 0) names += i + 1 == held_formats.size() ? " and " : ", ";
+        names += held_formats[i];
+    }
+    return "Holding " + names + " Bookmark(s)";
 }
 
 Holding_Tick Holding_File_Tick(Store_Context& context, Bookmark_State& state) {

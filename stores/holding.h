@@ -58,6 +58,8 @@ enum class Holding_Tick { Still_Holding, Flushed };
 // its timer and shows Holding_Status; Flushed tells it to stop the timer.
 Holding_Tick Holding_File_Tick(Store_Context& context, Bookmark_State& state);
 
-inline constexpr std::string_view Holding_Status = "Holding Netscape Bookmark(s)";
+// The status-bar text while bookmarks are held: "Holding Netscape Bookmark(s)",
+// with the names of the formats the holding file holds bookmarks for.
+std::string Holding_Status(const Store_Context& context);
 
 }  // namespace stores

@@ -1,12 +1,15 @@
 #include "stores/chromium.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -357,6 +360,124 @@ TEST(Chromium_Store, KeepsTheFilesLineEndingByteOrderMarkAndSecondChecksum) {
     EXPECT_EQ(after["checksum_sha256"], Independent_Checksum(after, "sha256sum"));
 }
 
+// A file as the browser writes it: its layout, and its escapes of "<", of the
+// line and paragraph separators and of control characters (upper-case hex).
+// @TEXT@ stands for non-ASCII text and a DEL, which the browser leaves raw.
+constexpr const char* Browser_Written = R"({
+   "checksum": "@CHECKSUM@",
+   "roots": {
+      "bookmark_bar": {
+         "children": [ {
+            "date_added": "13340000000000000",
+            "date_last_used": "0",
+            "guid": "6f3a1c2e-0d4b-4c5e-9f10-1a2b3c4d5e04",
+            "id": "4",
+            "meta_info": {
+               "note": "\u003Cb>bold\u003C/b>"
+            },
+            "name": "\u003Cscript>alert(\"x\")\u003C/script>",
+            "type": "url",
+            "url": "https://script.example/?a=\u003Cb>"
+         }, {
+            "date_added": "13340000000000000",
+            "date_last_used": "0",
+            "guid": "6f3a1c2e-0d4b-4c5e-9f10-1a2b3c4d5e05",
+            "id": "5",
+            "name": "Line\u2028Para\u2029Bell\u0007Sub\u001AEsc\u001B\tTab\nNew\\u001a and \\\\u003C as typed @TEXT@",
+            "type": "url",
+            "url": "https://separators.example/"
+         } ],
+         "date_added": "13340000000000000",
+         "date_last_used": "0",
+         "date_modified": "13340000000000001",
+         "guid": "0bc5d13f-2cba-5d74-951f-3f233fe6c908",
+         "id": "1",
+         "name": "Bookmarks bar",
+         "type": "folder"
+      },
+      "other": {
+         "children": [ {
+            "date_added": "13340000000000000",
+            "date_last_used": "0",
+            "guid": "6f3a1c2e-0d4b-4c5e-9f10-1a2b3c4d5e06",
+            "id": "6",
+            "name": "Plain",
+            "type": "url",
+            "url": "https://plain.example/"
+         } ],
+         "date_added": "13340000000000000",
+         "date_last_used": "0",
+         "date_modified": "13340000000000001",
+         "guid": "82b081ec-3dd3-529c-8475-ab6c344590dd",
+         "id": "2",
+         "name": "Other bookmarks",
+         "type": "folder"
+      },
+      "synced": {
+         "children": [  ],
+         "date_added": "13340000000000000",
+         "date_last_used": "0",
+         "date_modified": "0",
+         "guid": "4cf2e351-0e85-532b-bb37-df045d8f8d0f",
+         "id": "3",
+         "name": "Mobile bookmarks",
+         "type": "folder"
+      }
+   },
+   "sync_metadata": "CgQIARABEgQIAhAB",
+   "version": 1
+}
+)";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(Chromium_Store, AChangeLeavesEveryOtherByteOfABrowserWrittenFileAsItWas) {
+    Profile profile;
+    std::string bytes = Replaced(Browser_Written, "@TEXT@", "Caf\xC3\xA9 \xE2\x98\x95 \xF0\x9F\x98\x80 \x7F");
+    const std::string old_checksum = Independent_Checksum(Parsed(bytes));
+    bytes = Replaced(bytes, "@CHECKSUM@", old_checksum);
+    ASSERT_EQ(stores::Chromium_Procedures.Format_Problem(bytes), "");
+    Write_Bytes(profile.path, bytes);
+
+    profile.services.clock.unix_time = 1700000000;
+    profile.state.Current_Section = "Other bookmarks";
+    // Stored as the browser stores the address it loaded.
+    profile.Add("https://new.example/?a=<b>", "New <one>\xE2\x80\xA8");
+    ASSERT_FALSE(profile.state.Write_Failed);
+    const std::string written = Read_Bytes(profile.path);
+    const Json after = Parsed(written);
+    const Json& added = Child(after["roots"]["other"], 1);
+    EXPECT_EQ(added["name"], "New <one>\xE2\x80\xA8");
+
+    std::string expected = Replaced(bytes, old_checksum, after["checksum"].get<std::string>());
+    expected = Replaced(expected, R"("url": "https://plain.example/"
+         } ],
+         "date_added": "13340000000000000",
+         "date_last_used": "0",
+         "date_modified": "13340000000000001",)",
+                        R"("url": "https://plain.example/"
+         }, {
+            "date_added": "13344473600000000",
+            "date_last_used": "0",
+            "guid": ")" + added["guid"].get<std::string>() +
+                            R"(",
+            "id": "7",
+            "name": "New \u003Cone>\u2028",
+            "type": "url",
+            "url": "https://new.example/?a=%3Cb%3E"
+         } ],
+         "date_added": "13340000000000000",
+         "date_last_used": "0",
+         "date_modified": "13344473600000000",)");
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(stores::Chromium_Procedures.Format_Problem(written), "");
+    EXPECT_EQ(after["checksum"], Independent_Checksum(after));
+}
+
 TEST(Chromium_Store, AFileWithoutAChecksumGetsOneFirstAsTheBrowserWritesIt) {
     Profile profile;
     Json document = Shaped_Document();
@@ -488,6 +609,12 @@ TEST(Chromium_Store, AsksBeforeAddingAURLTheFileHolds) {
     profile.services.dialogs.answers = {platform::Answer::Yes};
     EXPECT_FALSE(stores::Chromium_Procedures.Duplicate(profile.context, profile.state));
 
+    // The address as copied is found in the form the browser stored it.
+    profile.services.dialogs.shown.clear();
+    profile.state.Bookmark_URL = "HTTPS://Emoji.example/?q=1&x=<y>";
+    profile.services.dialogs.answers = {platform::Answer::No};
+    EXPECT_TRUE(stores::Chromium_Procedures.Duplicate(profile.context, profile.state));
+
     profile.services.dialogs.shown.clear();
     profile.state.Bookmark_URL = "https://emoji.example/";
     EXPECT_FALSE(stores::Chromium_Procedures.Duplicate(profile.context, profile.state));
@@ -533,7 +660,17 @@ TEST(Chromium_Store, ANewFileIsTheEmptyDocumentABrowserWritesAndTakesBookmarks) 
 
 TEST(Chromium_Running, TheProfileLockTellsWhetherABrowserRuns) {
     Temp_Dir dir;
-    const stores::Profile_Lock_Probe probe{"here", [](long pid) { return pid == 42; }};
+    // Pid 42 started long before any lock of the test was made, 44 long after,
+    // 45 a second after (within what the clock can tell); 46's start cannot be read.
+    const double now = static_cast<double>(std::time(nullptr));
+    const stores::Profile_Lock_Probe probe{"here",
+                                           [](long pid) { return pid == 42 || pid == 44 || pid == 45 || pid == 46; },
+                                           [now](long pid) -> std::optional<double> {
+                                               if (pid == 42) return now - 3600;
+                                               if (pid == 44) return now + 3600;
+                                               if (pid == 45) return now + 1;
+                                               return std::nullopt;
+                                           }};
     struct Case {
         const char* name;
         std::string user_data;  // below the temporary folder
@@ -545,6 +682,9 @@ TEST(Chromium_Running, TheProfileLockTellsWhetherABrowserRuns) {
         {"no lock", "chromium", "/Default", "", std::nullopt},
         {"alive here", "chromium", "/Default", "here-42", "Chromium"},
         {"gone", "chromium", "/Profile 1", "here-43", std::nullopt},
+        {"a process that started after the lock: the pid was reused", "chromium", "/Default", "here-44", std::nullopt},
+        {"a start as late as the clock allows", "chromium", "/Default", "here-45", "Chromium"},
+        {"a start that cannot be read", "chromium", "/Default", "here-46", "Chromium"},
         {"a host with dashes", "BraveSoftware/Brave-Browser", "/Default", "here-42", "Brave"},
         {"another computer", "microsoft-edge", "/Default", "elsewhere-42", "Microsoft Edge"},
         {"unreadable lock", "vivaldi", "/Default", "garbage", "Vivaldi"},
@@ -580,11 +720,26 @@ TEST(Chromium_Running, ASaveIsRefusedNamingTheBrowserAndNothingIsWritten) {
     EXPECT_EQ(Read_Bytes(profile.path), before);
     EXPECT_FALSE(Exists(profile.context.Holding_File));
 
-    profile.Lock(Dead_Lock());  // left behind by a browser that crashed
-    profile.services.dialogs.shown.clear();
-    profile.Add("https://new.example/", "New");
-    EXPECT_FALSE(profile.state.Write_Failed);
-    EXPECT_TRUE(profile.services.dialogs.shown.empty());
+    // Left behind by a browser that crashed: its pid is gone, or after a reboot
+    // names a process that started after the lock was made (this one, the lock dated back).
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "pid reused" : "pid gone");
+        const std::string before_save = Read_Bytes(profile.path);
+        if (reused) {
+            profile.Lock(Live_Lock());
+            const std::time_t made = std::time(nullptr) - 3600;
+            const timespec times[2] = {{made, 0}, {made, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (profile.user_data + "/SingletonLock").c_str(), times, AT_SYMLINK_NOFOLLOW),
+                      0);
+        } else {
+            profile.Lock(Dead_Lock());
+        }
+        profile.services.dialogs.shown.clear();
+        profile.Add("https://new.example/", "New");
+        EXPECT_FALSE(profile.state.Write_Failed);
+        EXPECT_TRUE(profile.services.dialogs.shown.empty());
+        EXPECT_NE(Read_Bytes(profile.path), before_save);
+    }
 }
 
 TEST(Chromium_Running, WithTheHoldingFileTheBookmarkWaitsUntilTheBrowserCloses) {
@@ -640,11 +795,13 @@ TEST(Chromium_Running, OneFlushServesEachFormatByItsOwnProgram) {
     profile.Add("https://c.example/", "C");
     profile.services.processes.running = {"netscape"};
 
-    // Both programs run: everything waits.
+    // Both programs run: everything waits, and the status names both.
     EXPECT_EQ(stores::Holding_File_Tick(profile.context, profile.state), stores::Holding_Tick::Still_Holding);
+    EXPECT_EQ(stores::Holding_Status(profile.context), "Holding Netscape and Chromium Bookmark(s)");
     // The browser closed: its bookmark goes in, Netscape's waits.
     profile.Lock(Dead_Lock());
     EXPECT_EQ(stores::Holding_File_Tick(profile.context, profile.state), stores::Holding_Tick::Still_Holding);
+    EXPECT_EQ(stores::Holding_Status(profile.context), "Holding Netscape Bookmark(s)");
     EXPECT_EQ(Read_Bytes(profile.context.Holding_File), netscape + "||Top Level of Listing||" + anchor + "\r\n");
     EXPECT_EQ(Child(News(profile.Now()), 2)["url"], "https://c.example/");
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,8 @@ struct Firefox_Save {
 TEST(Firefox_Places, UrlIsStoredInTheFormFirefoxWrites) {
     const struct {
         const char* name;
-        const char* url;
-        const char* stored;
+        std::string url;
+        std::string stored;
     } cases[] = {
         {"scheme and host lower case", "HTTPS://Example.COM/Path", "https://example.com/Path"},
         {"empty path of a web URL", "http://example.com", "http://example.com/"},
@@ -84,6 +85,26 @@ TEST(Firefox_Places, UrlIsStoredInTheFormFirefoxWrites) {
          "https://b\xC3\xBC"
          "cher.example/",
          "https://xn--bcher-kva.example/"},
+        {"upper-case non-ASCII host mapped first",
+         "https://B\xC3\x9C"
+         "CHER.de/",
+         "https://xn--bcher-kva.de/"},
+        {"full-width letters and dot",
+         "https://\xEF\xBD\x85\xEF\xBD\x98\xEF\xBC\x8E"
+         "com/a",
+         "https://ex.com/a"},
+        {"sharp s kept, not ss", "https://fa\xC3\x9F.de/", "https://xn--fa-hia.de/"},
+        {"mixed ASCII and IDN labels, with a port",
+         "http://www.B\xC3\xBC"
+         "cher.Example:8080/x",
+         "http://www.xn--bcher-kva.example:8080/x"},
+        {"escaped host decoded first",
+         "https://b%C3%BC"
+         "cher.de/",
+         "https://xn--bcher-kva.de/"},
+        {"hyphens and lengths DNS forbids are no matter", "https://-a-.ab--cd." + std::string(70, 'x') + "/",
+         "https://-a-.ab--cd." + std::string(70, 'x') + "/"},
+        {"IPv6 host as written", "http://[::1]:8080/", "http://[::1]:8080/"},
         {"non-ASCII path percent-encoded", "https://example.com/caf\xC3\xA9", "https://example.com/caf%C3%A9"},
         {"blank in the query", "https://example.com/?q=a b", "https://example.com/?q=a%20b"},
         {"escapes kept as written", "https://example.com/a%2Fb?x=%41", "https://example.com/a%2Fb?x=%41"},
@@ -96,6 +117,102 @@ TEST(Firefox_Places, UrlIsStoredInTheFormFirefoxWrites) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(stores::Firefox_Url_Form(c.url), c.stored);
+        EXPECT_EQ(stores::Firefox_Url_Problem(c.url), "");
+        EXPECT_EQ(stores::Firefox_Url_Form(c.stored), c.stored) << "the stored form is stored as it is";
+    }
+}
+
+TEST(Firefox_Places, HostsFirefoxRefusesAreToldByNameAndWhy) {
+    const struct {
+        const char* name;
+        std::string url;
+        std::string host;
+        std::string why;
+    } cases[] = {
+        {"a joiner out of place",
+         "https://a\xE2\x80\x8D"
+         "b.example/",
+         "a\xE2\x80\x8D"
+         "b.example",
+         "joiner"},
+        {"left-to-right and right-to-left in a label", "https://a\xD7\x90.example/", "a\xD7\x90.example",
+         "right-to-left"},
+        {"a private-use character", "https://a\xEE\x80\x80.example/", "a\xEE\x80\x80.example", "no domain name"},
+        {"a blank", "https://exa mple.com/", "exa mple.com", "no host name"},
+        {"an escape that decodes to a forbidden character", "https://exa%3Cmple.com/", "exa<mple.com", "no host name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string problem = stores::Firefox_Url_Problem(c.url);
+        EXPECT_EQ(problem.rfind("Firefox does not take the host \"" + c.host + "\": ", 0), 0u) << problem;
+        EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+        // The stored form holds no blank and is refused alike, as the holding file keeps it.
+        const std::string stored = stores::Firefox_Url_Form(c.url);
+        EXPECT_EQ(stored.find(' '), std::string::npos) << stored;
+        EXPECT_EQ(stores::Firefox_Url_Problem(stored), problem);
+    }
+    // A host that is no UTF-8 cannot be a domain name either.
+    EXPECT_NE(stores::Firefox_Url_Problem("https://ex%FFample.com/"), "");
+}
+
+TEST(Firefox_Places, TitlesAreCutToFirefoxsLimitInUtf16Units) {
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    std::string e_acutes;
+    for (int i = 0; i < 4097; ++i) e_acutes += "\xC3\xA9";
+    const struct {
+        const char* name;
+        std::string title;
+        std::string kept;
+    } cases[] = {
+        {"at the limit", std::string(4096, 'a'), std::string(4096, 'a')},
+        {"one past it", std::string(4097, 'a'), std::string(4096, 'a')},
+        {"two-byte characters count one each", e_acutes, e_acutes.substr(0, 2 * 4096)},
+        {"a pair that ends at the limit stays", std::string(4094, 'a') + emoji + "b", std::string(4094, 'a') + emoji},
+        {"a pair that would straddle it goes whole", std::string(4095, 'a') + emoji, std::string(4095, 'a')},
+        {"short", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stores::Firefox_Title(c.title), c.kept);
+    }
+}
+
+// Each browser's own answer for the same text, taken from Firefox 153 ESR
+// (new URL(text).href) and Chromium 156 (the URL of a bookmark made from it).
+TEST(Firefox_Places, UrlFormsAreTheBrowsersOwn) {
+    const struct {
+        std::string text, firefox, chromium;
+    } cases[] = {
+        {"https://example.org/a?b=c&d=<e>", "https://example.org/a?b=c&d=%3Ce%3E",
+         "https://example.org/a?b=c&d=%3Ce%3E"},
+        {"https://example.org/it's?q='x'#f'g", "https://example.org/it's?q=%27x%27#f'g",
+         "https://example.org/it's?q=%27x%27#f'g"},
+        {"https://Example.ORG:443/p a/b\"c?d e#f g", "https://example.org/p%20a/b%22c?d%20e#f%20g",
+         "https://example.org/p%20a/b%22c?d%20e#f%20g"},
+        {"https://B\xC3\x9C"
+         "CHER.example/Neue B\xC3\xBC"
+         "cher?q=\xC3\xBC#\xC3\xA4",
+         "https://xn--bcher-kva.example/Neue%20B%C3%BCcher?q=%C3%BC#%C3%A4",
+         "https://xn--bcher-kva.example/Neue%20B%C3%BCcher?q=%C3%BC#%C3%A4"},
+        {"http://example.com/{a}|b`c^d?{x}|y`z^#{f}|`^", "http://example.com/%7Ba%7D|b%60c%5Ed?{x}|y`z^#{f}|%60^",
+         "http://example.com/%7Ba%7D%7Cb%60c%5Ed?{x}|y`z^#{f}|%60^"},
+        {"http://example.com/a/../b/./c", "http://example.com/b/c", "http://example.com/b/c"},
+        {"HTTP://WWW.Example.com:80", "http://www.example.com/", "http://www.example.com/"},
+        {"ftp://ftp.example.com/pub/file name.txt", "ftp://ftp.example.com/pub/file%20name.txt",
+         "ftp://ftp.example.com/pub/file%20name.txt"},
+        {"https://example.org/%7euser/%41", "https://example.org/%7euser/%41", "https://example.org/%7euser/%41"},
+        {"https://fa\xC3\x9F.de/", "https://xn--fa-hia.de/", "https://xn--fa-hia.de/"},
+        {"mailto:Someone@Example.COM", "mailto:Someone@Example.COM", "mailto:Someone@Example.COM"},
+        {"file:///tmp/a b.html", "file:///tmp/a%20b.html", "file:///tmp/a%20b.html"},
+        {"https://example.org/a\\b", "https://example.org/a/b", "https://example.org/a/b"},
+        {"https://user:pa ss@example.org/", "https://user:pa%20ss@example.org/", "https://user:pa%20ss@example.org/"},
+        {"https://example.org/?q=%zz&r=\xC3\xA9", "https://example.org/?q=%zz&r=%C3%A9",
+         "https://example.org/?q=%zz&r=%C3%A9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(stores::Firefox_Url_Form(c.text), c.firefox);
+        EXPECT_EQ(stores::Chromium_Url_Form(c.text), c.chromium);
     }
 }
 
@@ -242,6 +359,67 @@ TEST(Firefox_Store, AFolderNotThereRefusesAndWritesNothing) {
     EXPECT_EQ(profile.Dump(), before);
 }
 
+TEST(Firefox_Store, AUrlFirefoxWouldRefuseIsNeitherWrittenNorHeld) {
+    const Filled profile;
+    const std::string before = profile.Dump();
+    const std::string long_url = "https://example.com/" + std::string(stores::Firefox_Url_Length_Max - 19, 'a');
+    const struct {
+        const char* name;
+        std::string url;
+        std::string told;
+    } cases[] = {
+        {"a joiner in the host",
+         "https://a\xE2\x80\x8D"
+         "b.example/",
+         "Firefox does not take the host \"a\xE2\x80\x8D"
+         "b.example\": it holds a joiner where no domain name may"},
+        {"one character too long", long_url,
+         "Firefox keeps no address longer than 65536 characters, and this one has 65537"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool running : {false, true}) {
+            Firefox_Save save(profile);
+            save.services.options.Use_Holding_For_Netscape = true;
+            save.state.Bookmark_URL = c.url;
+            save.state.Bookmark_Description = "Refused";
+            stores::Save_To_Firefox(save.context, save.state, stores::Firefox_Entry(save.context, save.state),
+                                    running ? Always_In_Use : Never_In_Use);
+            EXPECT_TRUE(save.state.Write_Failed);
+            EXPECT_EQ(save.services.dialogs.Texts(), std::vector<std::string>{"The bookmark cannot be added to " +
+                                                                              profile.path + ":\n" + c.told + "."});
+            EXPECT_FALSE(test_support::Exists(save.context.Holding_File));
+        }
+        // The holding file's writer refuses the entry alike.
+        Firefox_Save save(profile);
+        save.Add(c.url, "Refused");
+        EXPECT_TRUE(save.state.Write_Failed);
+        EXPECT_EQ(save.services.dialogs.Texts().size(), 1u);
+    }
+    EXPECT_EQ(profile.Dump(), before);
+
+    // At the limit the URL is Firefox's to keep.
+    Firefox_Save save(profile);
+    save.Add(long_url.substr(0, long_url.size() - 1), "Longest");
+    ASSERT_FALSE(save.state.Write_Failed);
+    EXPECT_EQ(profile.Int("SELECT max(length(url)) FROM moz_places"), 65536);
+}
+
+TEST(Firefox_Store, LongTitlesOfBookmarksAndFoldersAreCutAsFirefoxCutsThem) {
+    const Filled profile;
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    Firefox_Save save(profile);
+    save.Add("https://long.example/", std::string(4095, 'b') + emoji + "tail");
+    ASSERT_FALSE(save.state.Write_Failed);
+    EXPECT_EQ(profile.Text("SELECT title FROM moz_bookmarks WHERE fk = (SELECT id FROM moz_places WHERE url = "
+                           "'https://long.example/')"),
+              std::string(4095, 'b'));
+    stores::Add_Firefox_Folder(save.context, save.state, std::string(4094, 'f') + emoji + "tail", Never_In_Use);
+    ASSERT_FALSE(save.state.Write_Failed);
+    EXPECT_EQ(profile.Text("SELECT title FROM moz_bookmarks WHERE type = 2 AND parent = 10 AND position = 4"),
+              std::string(4094, 'f') + emoji);
+}
+
 TEST(Firefox_Store, AFailureInTheMiddleLeavesTheDatabaseAsItWas) {
     const Filled profile;
     // The page and its origin are added before the bookmark row fails.
@@ -276,6 +454,12 @@ TEST(Firefox_Store, DuplicateCheckFindsBookmarksByHashAndUrlButNotTags) {
     profile.Exec("UPDATE moz_places SET url_hash = 1");
     EXPECT_FALSE(stores::Duplicate_Firefox_URL(save.context, save.state));
     EXPECT_EQ(save.services.dialogs.Texts().size(), 1u);
+}
+
+// Dates the link itself, not what it names, as when it was made.
+void Date_Link(const std::string& link, std::time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
 // Holds the profile's ".parentlock" from another process, as Firefox does, until destroyed.
@@ -321,8 +505,12 @@ TEST(Firefox_Store, ProfileIsInUseWhileFirefoxHoldsItsLocks) {
     ASSERT_EQ(::symlink("127.0.1.1:+2147483646", lock.c_str()), 0);
     EXPECT_FALSE(stores::Firefox_Profile_In_Use(profile.path));
     ::unlink(lock.c_str());
+    // A live process that started before the link was made may own it.
     ASSERT_EQ(::symlink(("127.0.1.1:+" + std::to_string(::getpid())).c_str(), lock.c_str()), 0);
     EXPECT_TRUE(stores::Firefox_Profile_In_Use(profile.path));
+    // One that started after it cannot have made it: the pid was reused after a crash.
+    Date_Link(lock, std::time(nullptr) - 3600);
+    EXPECT_FALSE(stores::Firefox_Profile_In_Use(profile.path));
     ::unlink(lock.c_str());
 
     Write_Bytes(profile.dir.File(".parentlock"), "");
@@ -389,13 +577,14 @@ TEST(Firefox_Store, DatabasesItDoesNotWriteAreRefusedAndLeftAsTheyWere) {
         const char* name;
         const char* change;
         const char* problem;
+        bool seen_in_file_alone;  // else only through a connection, which reads the log too
     } cases[] = {
-        {"older schema", "PRAGMA user_version = 73", "schema version 73"},
-        {"newer schema", "PRAGMA user_version = 84", "schema version 84"},
-        {"a column missing", "ALTER TABLE moz_origins DROP COLUMN recalc_alt_frecency",
-         "no column recalc_alt_frecency"},
-        {"no roots", "DELETE FROM moz_bookmarks WHERE guid = 'toolbar_____'", "bookmark roots"},
-        {"other tables", "DROP TABLE moz_bookmarks", "not Firefox's places.sqlite"},
+        {"older schema", "PRAGMA user_version = 73", "schema version 73", true},
+        {"newer schema", "PRAGMA user_version = 87", "schema version 87", true},
+        {"a column missing", "ALTER TABLE moz_origins DROP COLUMN recalc_alt_frecency", "no column recalc_alt_frecency",
+         true},
+        {"no roots", "DELETE FROM moz_bookmarks WHERE guid = 'toolbar_____'", "bookmark roots", false},
+        {"other tables", "DROP TABLE moz_bookmarks", "not Firefox's places.sqlite", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,10 +592,15 @@ TEST(Firefox_Store, DatabasesItDoesNotWriteAreRefusedAndLeftAsTheyWere) {
         profile.Exec(c.change);
         profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
         const std::string bytes = Read_Bytes(profile.path);
-        EXPECT_NE(stores::Firefox_Format_Problem(bytes).find(c.problem), std::string::npos)
+        EXPECT_EQ(stores::Firefox_Format_Problem(bytes).find(c.problem) != std::string::npos, c.seen_in_file_alone)
             << stores::Firefox_Format_Problem(bytes);
         Firefox_Save save(profile);
-        EXPECT_THROW(save.Add("https://new.example/", "New"), core::Run_Error);
+        try {
+            save.Add("https://new.example/", "New");
+            ADD_FAILURE() << "written";
+        } catch (const core::Run_Error& e) {
+            EXPECT_NE(e.Full_Text().find(c.problem), std::string::npos) << e.Full_Text();
+        }
         EXPECT_EQ(Read_Bytes(profile.path), bytes);
     }
 
@@ -418,6 +612,25 @@ TEST(Firefox_Store, DatabasesItDoesNotWriteAreRefusedAndLeftAsTheyWere) {
               std::string::npos);
     // A file cut short after its first page.
     EXPECT_NE(stores::Firefox_Format_Problem(bytes.substr(0, 4096)), "");
+}
+
+// While Firefox runs, and after it stops without a checkpoint, the newest rows
+// (the roots of a new profile among them) are in the write-ahead log only.
+TEST(Firefox_Store, AFileWhoseRowsAreStillInItsLogIsAPlacesDatabase) {
+    const Filled profile;
+    const std::string toolbar = "(3, 2, 1, 1, 'toolbar', 1000, 1000, 'toolbar_____', 1, 1)";
+    profile.Exec("DELETE FROM moz_bookmarks WHERE id = 3");
+    profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    profile.Exec(
+        "INSERT INTO moz_bookmarks (id, type, parent, position, title, dateAdded, lastModified, guid, "
+        "syncStatus, syncChangeCounter) VALUES " +
+        toolbar);
+    ASSERT_GT(Read_Bytes(profile.path + "-wal").size(), 0u);
+    EXPECT_EQ(stores::Firefox_Format_Problem(Read_Bytes(profile.path)), "");
+    Firefox_Save save(profile);
+    save.Add("https://new.example/", "New");
+    EXPECT_FALSE(save.state.Write_Failed);
+    EXPECT_EQ(profile.Int("SELECT count(*) FROM moz_places WHERE url = 'https://new.example/'"), 1);
 }
 
 TEST(Firefox_Store, ACorruptFileIsRefusedAndNeverRepaired) {
