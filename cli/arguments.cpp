@@ -123,7 +123,8 @@ void Add_Commands(CLI::App& app) {
     Value(add_folder, "name", "NAME", "the new folder's name")->required();
     Value(add_folder, "folder", "PARENT", "the folder to add it in");
 
-    CLI::App* separator = app.add_subcommand("add-separator", "Add a separator to a Netscape, XBEL or Firefox bookmark file");
+    CLI::App* separator =
+        app.add_subcommand("add-separator", "Add a separator to a Netscape, XBEL or Firefox bookmark file");
     File(separator)->required();
     Format(separator);
     Value(separator, "folder", "FOLDER", "the folder to add it in");
