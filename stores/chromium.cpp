@@ -548,7 +548,8 @@ std::string Browser_Name(const std::string& user_data) {
         const std::string known = core::File_Name_Of(std::string(browser.user_data));
         if (core::Equal_Ignoring_Case(folder, known)) return std::string(browser.name);
     }
-    return "The browser";
+    // A user-data folder of its own: the family by the name of its format.
+    return std::string(formats::Chromium);
 }
 
 // Whether the user lets the bookmark wait in the holding file while the

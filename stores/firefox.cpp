@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "core/files.h"
@@ -23,6 +26,8 @@
 
 namespace stores {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr std::string_view Sqlite_Header{"SQLite format 3\0", 16};
 constexpr int Busy_Wait_Ms = 500;  // long enough for a short write of Firefox's own to end
@@ -175,6 +180,60 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+};
+
+// Firefox keeps its database to itself while it runs (exclusive locking, the
+// log's index in its own memory), so a read meanwhile looks at a copy of the
+// file and its log, never written back. A copy taken while either file changed
+// may mix two moments, so it is taken again; one that never holds still is none.
+class Places_Snapshot {
+public:
+    explicit Places_Snapshot(const std::string& path) {
+        std::string pattern = (fs::temp_directory_path() / "markstow-places-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw core::Error_From_Errno(errno, pattern);
+        folder_ = pattern;
+        copy_ = folder_ + "/places.sqlite";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const auto before = Stamps(path);
+            std::error_code error;
+            fs::remove(copy_ + "-wal", error);
+            fs::remove(copy_ + "-shm", error);
+            fs::copy_file(path, copy_, fs::copy_options::overwrite_existing, error);
+            if (!error && fs::exists(path + "-wal"))
+                fs::copy_file(path + "-wal", copy_ + "-wal", fs::copy_options::overwrite_existing, error);
+            if (!error && Stamps(path) == before) {
+                taken_ = true;
+                return;
+            }
+        }
+    }
+    ~Places_Snapshot() {
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    Places_Snapshot(const Places_Snapshot&) = delete;
+    Places_Snapshot& operator=(const Places_Snapshot&) = delete;
+
+    bool Taken() const { return taken_; }
+    const std::string& Path() const { return copy_; }
+
+private:
+    static std::vector<std::int64_t> Stamps(const std::string& path) {
+        std::vector<std::int64_t> stamps;
+        for (const std::string& file : {path, path + "-wal"}) {
+            struct stat info {};
+            if (::stat(file.c_str(), &info) != 0) {
+                stamps.insert(stamps.end(), {-1, -1, -1});
+                continue;
+            }
+            stamps.insert(stamps.end(),
+                          {static_cast<std::int64_t>(info.st_size), info.st_mtim.tv_sec, info.st_mtim.tv_nsec});
+        }
+        return stamps;
+    }
+
+    std::string folder_, copy_;
+    bool taken_ = false;
 };
 
 // Rolls back unless committed, so a failure anywhere leaves the file as it was.
@@ -454,15 +513,38 @@ bool Firefox_Profile_In_Use(const std::string& places_path) {
     return held;
 }
 
-void Read_Firefox_Folders(Store_Context&, const Bookmark_State& state, Folder_List& folders) {
+// Reads the database, or a copy of it while Firefox holds it. False when
+// neither can be read; a database that is no places database is refused.
+template <typename Reader>
+bool Read_Places(const std::string& path, Reader read) {
     try {
-        const Places places(state.Current_File, false);
-        for (auto& folder : Folder_Tree(places.Db())) folders.push_back(std::move(folder.item));
+        const Places places(path, false);
+        read(places.Db());
+        return true;
     } catch (const Sqlite_Failure& failure) {
-        if (!failure.Busy()) throw Invalid_File_Format(state.Current_File, Sqlite_Problem(failure));
-        // Firefox keeps its database to itself while it runs: the roots are known all the same.
-        for (const Root& root : Roots) folders.push_back({std::string(root.shown), 0});
+        if (!failure.Busy()) throw Invalid_File_Format(path, Sqlite_Problem(failure));
     }
+    try {
+        const Places_Snapshot snapshot(path);
+        if (!snapshot.Taken()) return false;
+        const Places copy(snapshot.Path(), true);
+        read(copy.Db());
+        return true;
+    } catch (const Sqlite_Failure&) {
+        return false;  // a copy caught mid-write: the caller's fallback serves
+    } catch (const core::Run_Error&) {
+        return false;
+    }
+}
+
+void Read_Firefox_Folders(Store_Context&, const Bookmark_State& state, Folder_List& folders) {
+    std::vector<Listed_Folder> tree;
+    if (!Read_Places(state.Current_File, [&](sqlite3* db) { tree = Folder_Tree(db); })) {
+        // The roots are the same in every profile.
+        for (const Root& root : Roots) folders.push_back({std::string(root.shown), 0});
+        return;
+    }
+    for (auto& folder : tree) folders.push_back(std::move(folder.item));
 }
 
 bool Firefox_Runs(const Store_Context&, const std::string& places_path) { return Firefox_Profile_In_Use(places_path); }
@@ -516,22 +598,18 @@ void Add_Firefox_Separator(Store_Context& context, Bookmark_State& state, Profil
 
 bool Duplicate_Firefox_URL(Store_Context& context, Bookmark_State& state) {
     const std::string url = Firefox_Url_Form(state.Bookmark_URL);
-    std::string title;
-    try {
-        const Places places(state.Current_File, false);
-        Statement find(places.Db(),
+    std::optional<std::string> title;
+    Read_Places(state.Current_File, [&](sqlite3* db) {
+        Statement find(db,
                        "SELECT IFNULL(b.title, '') FROM moz_bookmarks b JOIN moz_places h ON h.id = b.fk "
                        "JOIN moz_bookmarks p ON p.id = b.parent WHERE h.url_hash = ? AND h.url = ? AND b.type = 1 "
                        "AND p.parent <> IFNULL((SELECT id FROM moz_bookmarks WHERE guid = ?), -1) "
                        "ORDER BY b.lastModified DESC LIMIT 1");
         find.Bind(1, Places_Url_Hash(url)).Bind(2, url).Bind(3, Tags_Root);
-        if (!find.Step()) return false;
-        title = find.Text(0);
-    } catch (const Sqlite_Failure& failure) {
-        if (failure.Busy()) return false;
-        throw Invalid_File_Format(state.Current_File, Sqlite_Problem(failure));
-    }
-    return Declines_Duplicate(context, "Bookmark \n" + url + " " + title + "\nhas been found in your bookmark file");
+        if (find.Step()) title = find.Text(0);
+    });
+    if (!title) return false;
+    return Declines_Duplicate(context, "Bookmark \n" + url + " " + *title + "\nhas been found in your bookmark file");
 }
 
 std::string Firefox_Format_Problem(std::string_view bytes) {

@@ -159,9 +159,8 @@ def main():
         time.sleep(0.2)
     refused = common.run_cli(args.cli, "add", "--format", "Chromium", "--folder", "Other bookmarks",
                              "--url", "https://refused.example/", "--description", "x", bookmarks)
-    # A throwaway user-data folder is no known browser's, so the message names none.
-    checks.expect("a save while Chromium runs is refused (exit 1, the browser is running)",
-                  refused.returncode == 1 and "is running" in refused.stderr, refused.stderr.strip())
+    checks.expect("a save while Chromium runs is refused (exit 1, naming the browser)",
+                  refused.returncode == 1 and "Chromium is running" in refused.stderr, refused.stderr.strip())
     checks.expect("Chromium closes cleanly", chromium.close() == 0)
     checks.expect("Chromium wrote its Bookmarks file", os.path.exists(bookmarks))
 

@@ -35,6 +35,7 @@ SECOND_URL = "http://www.example.org:8080/path"
 SECOND_TITLE = "Second, filed first"
 # Firefox's own bookmark, made before Markstow touches the file, must survive.
 OWN_URL = "https://own.example/kept"
+OWN_FOLDER = "Made by Firefox"
 
 # What Firefox's triggers and its maintenance keep consistent, row by row.
 KEPT_ROWS = (
@@ -231,7 +232,12 @@ def main():
         return 2
     firefox.remote.chrome_script(
         "await PlacesUtils.bookmarks.insert({parentGuid: PlacesUtils.bookmarks.toolbarGuid,"
-        " url: %s, title: 'Firefox own'}); return 1;" % json.dumps(OWN_URL))
+        " url: %s, title: 'Firefox own'});"
+        "await PlacesUtils.bookmarks.insert({parentGuid: PlacesUtils.bookmarks.menuGuid,"
+        " type: PlacesUtils.bookmarks.TYPE_FOLDER, title: %s}); return 1;" % (json.dumps(OWN_URL), json.dumps(OWN_FOLDER)))
+    listed = common.run_cli(args.cli, "folders", "--format", "Firefox", places)
+    checks.expect("while Firefox runs, its folders are listed (read from a copy)",
+                  listed.returncode == 0 and OWN_FOLDER in listed.stdout, listed.stdout + listed.stderr)
     refused = common.run_cli(args.cli, "add", "--format", "Firefox", "--folder", "Bookmarks Menu",
                              "--url", "https://refused.example/", "--description", "x", places)
     checks.expect("a save while Firefox runs is refused (exit 1, naming Firefox)",

@@ -689,7 +689,7 @@ TEST(Chromium_Running, TheProfileLockTellsWhetherABrowserRuns) {
         {"another computer", "microsoft-edge", "/Default", "elsewhere-42", "Microsoft Edge"},
         {"unreadable lock", "vivaldi", "/Default", "garbage", "Vivaldi"},
         {"the profile is the user data", "opera", "", "here-42", "Opera"},
-        {"an unknown browser", "my-build", "/Default", "here-42", "The browser"},
+        {"an unknown browser", "my-build", "/Default", "here-42", "Chromium"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

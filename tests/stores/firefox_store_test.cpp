@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "stores/formats.h"
 #include "tests/stores/firefox_profile.h"
 #include "tests/support/store_services.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -263,6 +266,35 @@ TEST(Firefox_Store, ListsTheRootsAndTheirTitledFoldersNestedButNotTheTags) {
         EXPECT_EQ(folders[i].Text, expected[i].first);
         EXPECT_EQ(folders[i].Level, expected[i].second);
     }
+}
+
+// Firefox holds its database to itself while it runs: its folders and
+// bookmarks are read from a copy, and the files are left as they were.
+TEST(Firefox_Store, WhileFirefoxHoldsTheDatabaseItIsReadFromACopy) {
+    const Filled profile;
+    profile.Exec("PRAGMA locking_mode = EXCLUSIVE");
+    // Takes the lock and keeps it; the new title is in the log only.
+    profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");
+    const std::string file = Read_Bytes(profile.path), log = Read_Bytes(profile.path + "-wal");
+    Firefox_Save save(profile);
+    const test_support::Temp_Dir copies;
+    ::setenv("TMPDIR", copies.Path().c_str(), 1);
+
+    stores::Folder_List folders;
+    stores::Read_Firefox_Folders(save.context, save.state, folders);
+    std::vector<std::string> names;
+    for (const auto& folder : folders) names.push_back(folder.Text);
+    EXPECT_EQ(names, (std::vector<std::string>{"Bookmarks Menu", "News today", "Local", "Bookmarks Toolbar", "Work",
+                                               "Other Bookmarks", "Mobile Bookmarks"}));
+
+    save.state.Bookmark_URL = "https://old.example/";
+    save.services.dialogs.answers = {platform::Answer::No};
+    EXPECT_TRUE(stores::Duplicate_Firefox_URL(save.context, save.state));
+
+    EXPECT_EQ(Read_Bytes(profile.path), file);
+    EXPECT_EQ(Read_Bytes(profile.path + "-wal"), log);
+    EXPECT_TRUE(std::filesystem::is_empty(copies.Path())) << "the copies are gone";
+    ::unsetenv("TMPDIR");
 }
 
 TEST(Firefox_Store, NewPageBookmarkedLastWithEveryColumnFirefoxKeeps) {
