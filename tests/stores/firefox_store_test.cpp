@@ -330,7 +330,7 @@ TEST(Firefox_Store, NewPageBookmarkedLastWithEveryColumnFirefoxKeeps) {
                            "ORDER BY id)"),
               "0,1,2,3");
     EXPECT_EQ(profile.Text("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(profile.Int("PRAGMA user_version"), 83);
+    EXPECT_EQ(profile.Int("PRAGMA user_version"), 86);
 }
 
 TEST(Firefox_Store, FirstPlacesTheBookmarkAtTheTopAndCountsTheSeparatorsThatMoved) {
@@ -640,6 +640,14 @@ TEST(Firefox_Store, DatabasesItDoesNotWriteAreRefusedAndLeftAsTheyWere) {
     good.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     const std::string bytes = Read_Bytes(good.path);
     EXPECT_EQ(stores::Firefox_Format_Problem(bytes), "");
+    // The oldest and a middle version taken: their bookmark columns are the same.
+    for (const int version : {74, 83}) {
+        const Filled older;
+        older.Exec("PRAGMA user_version = " + std::to_string(version));
+        Firefox_Save save(older);
+        save.Add("https://new.example/", "New");
+        EXPECT_FALSE(save.state.Write_Failed) << version;
+    }
     EXPECT_NE(stores::Firefox_Format_Problem("<!DOCTYPE NETSCAPE-Bookmark-file-1>").find("no SQLite database"),
               std::string::npos);
     // A file cut short after its first page.
