@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "stores/bookmark_state.h"
+#include "stores/browser_locks.h"
 #include "stores/store_context.h"
 #include "stores/store_procedures.h"
 
@@ -48,24 +49,6 @@ inline constexpr std::array<Chromium_Browser, 14> Chromium_Browsers{{
 // "checksum_sha256" key over the MD5 of "checksum". Nothing when the text is no
 // bookmark file.
 std::optional<std::string> Chromium_Checksum(std::string_view document, bool sha256 = false);
-
-// What tells whether a browser runs on a profile: its lock, the link
-// "SingletonLock" in the user data folder, names "host-pid". (Firefox's "lock"
-// link is of the same kind and is judged the same way.)
-struct Profile_Lock_Probe {
-    std::string host;                 // this computer's name
-    std::function<bool(long)> alive;  // whether a process of this computer runs
-    // When a live process started, in seconds since 1970; nothing when that
-    // cannot be told (no /proc, a process hidden from this user).
-    std::function<std::optional<double>(long)> started = {};
-};
-Profile_Lock_Probe System_Lock_Probe();
-
-// Whether the live process `pid` may be the one that made the lock link at
-// `link`. After a crash and a reboot the pid may name an unrelated process: one
-// that started clearly after the link was made cannot own it. Whatever cannot
-// be told counts as the owner, so nothing is written under a running browser.
-bool Lock_Owner_Runs(const std::string& link, long pid, const Profile_Lock_Probe& probe);
 
 // The name of the browser that runs on the profile of the bookmark file at
 // `path` (its lock is in the file's folder or the one above it), or nothing.

@@ -18,7 +18,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
-#include "stores/chromium.h"
+#include "stores/browser_locks.h"
 #include "stores/firefox_places.h"
 #include "stores/formats.h"
 #include "stores/holding.h"
