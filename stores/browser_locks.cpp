@@ -62,4 +62,11 @@ bool Lock_Owner_Runs(const std::string& link, long pid, const Profile_Lock_Probe
     return !started || *started <= link_time + Lock_Time_Slack;
 }
 
+std::optional<std::string> Lock_Link_Target(const std::string& link) {
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
+    if (size <= 0) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(size));
+}
+
 }  // namespace stores

@@ -18,6 +18,9 @@ struct Profile_Lock_Probe {
 };
 Profile_Lock_Probe System_Lock_Probe();
 
+// What the lock link at `link` names, or nothing when there is no such link.
+std::optional<std::string> Lock_Link_Target(const std::string& link);
+
 // Whether the live process `pid` may be the one that made the lock link at
 // `link`. After a crash and a reboot the pid may name an unrelated process: one
 // that started clearly after the link was made cannot own it. Whatever cannot

@@ -1,9 +1,7 @@
 #include "stores/chromium.h"
 
 #include <openssl/evp.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -668,16 +666,16 @@ std::optional<std::string> Chromium_Checksum(std::string_view document, bool sha
 std::optional<std::string> Chromium_Running_On(const std::string& path, const Profile_Lock_Probe& probe) {
     const std::string profile = core::Folder_Of(core::Resolve_Link(path));
     for (const std::string& folder : {profile, core::Folder_Of(profile)}) {
-        char target[PATH_MAX];
-        const ssize_t size = ::readlink((folder + "/SingletonLock").c_str(), target, sizeof target);
-        if (size <= 0) continue;  // no lock: no browser holds the profile
-        const std::string_view lock(target, static_cast<std::size_t>(size));
+        const std::string link = folder + "/SingletonLock";
+        const auto target = Lock_Link_Target(link);
+        if (!target) continue;  // no lock: no browser holds the profile
+        const std::string_view lock(*target);
         const auto dash = lock.rfind('-');
         long long pid = 0;
         // A lock that cannot be read, or one taken elsewhere, cannot be checked: it holds.
         if (dash == std::string_view::npos || lock.substr(0, dash) != probe.host ||
             !core::Parse_Whole_Number(lock.substr(dash + 1), pid) || pid <= 0 ||
-            Lock_Owner_Runs(folder + "/SingletonLock", static_cast<long>(pid), probe))
+            Lock_Owner_Runs(link, static_cast<long>(pid), probe))
             return Browser_Name(folder);
     }
     return std::nullopt;

@@ -493,13 +493,10 @@ bool Firefox_Profile_In_Use(const std::string& places_path) {
     // The "lock" link reads "address:+pid" while Firefox runs; one left by a
     // crash names a dead process, or after a reboot perhaps another one.
     const std::string link = profile + "/lock";
-    std::string target(256, '\0');
-    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
-    if (length > 0) {
-        target.resize(static_cast<std::size_t>(length));
-        const auto plus = target.rfind('+');
+    if (const auto target = Lock_Link_Target(link)) {
+        const auto plus = target->rfind('+');
         long long pid = 0;
-        if (plus != std::string::npos && core::Parse_Whole_Number(target.substr(plus + 1), pid) && pid > 0 &&
+        if (plus != std::string::npos && core::Parse_Whole_Number(target->substr(plus + 1), pid) && pid > 0 &&
             Lock_Owner_Runs(link, static_cast<long>(pid), System_Lock_Probe()))
             return true;
     }
