@@ -5,8 +5,7 @@
 // node, recomputes the checksum and replaces the file with a synced rename. It
 // is measured against what any change through the JSON library costs at least:
 // parsing the file, writing it out again and replacing a copy with the same
-// sync and rename (Json_Parse_Dump_Synced). The store should stay within 2
-// times that.
+// sync and rename (Json_Parse_Dump_Synced). The goal is in bench/goals.tsv.
 
 #include <benchmark/benchmark.h>
 
@@ -127,10 +126,6 @@ int main(int argc, char** argv) {
     bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Wall);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto base = reporter.Seconds("Json_Parse_Dump_Synced");
-    const auto add = reporter.Seconds("Chromium_Add");
-    if (base && add)
-        std::printf("Json_Parse_Dump_Synced %.1f ms, Chromium_Add %.1f ms: %.2f times (wall), target at most 2\n",
-                    *base * 1e3, *add * 1e3, *add / *base);
+    bench_support::Report_Ratio(reporter, "chromium_add", "Chromium_Add", "Json_Parse_Dump_Synced", "wall");
     return 0;
 }

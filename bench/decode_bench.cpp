@@ -1,11 +1,10 @@
 // Decoding a large copied text with Clipboard_Decode, against the least any
 // search for a URL must do: one std::string::find pass for ":" over the same
-// text. The text is 1 MiB of 20,000 lines whose only URL is on the last line;
-// decoding should stay within 20 times the find pass. A second text of the same
-// size with no URL at all, decoded with ZivezadIvevu on, runs every guess over
-// the whole text, and should stay within 20 times too; it is shown at two sizes
-// so that linear growth can be seen (the larger one no longer fits the
-// processor's nearest caches, as the find pass does).
+// text. The text is 1 MiB of 20,000 lines whose only URL is on the last line.
+// A second text of the same size with no URL at all, decoded with ZivezadIvevu
+// on, runs every guess over the whole text; it is shown at two sizes so that
+// linear growth can be seen (the larger one no longer fits the processor's
+// nearest caches, as the find pass does). The goals are in bench/goals.tsv.
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +15,13 @@
 #include <vector>
 
 #include "bench/mean_times.h"
+#include "bench/prose.h"
 #include "capture/clipboard_decode.h"
 #include "settings/setting_keys.h"
 
 namespace {
+
+using bench_support::Prose;
 
 constexpr std::size_t Text_Size = 1024 * 1024;
 constexpr std::size_t Line_Count = 20'000;
@@ -33,31 +35,6 @@ capture::Resource_Tables First_Run_Tables() {
         tables.Resource_Alias.emplace_back(alias);
     }
     return tables;
-}
-
-// Ordinary prose (no colon, no "@", no anchor) in CR LF lines of near-equal
-// length, size bytes in all; the last line is "The file " + last_words.
-std::string Prose(std::size_t size, std::size_t lines, const std::string& last_words) {
-    static const std::vector<std::string> words{
-        "the",    "report", "shows", "that", "sales",    "rose",    "in",     "every", "region,", "while",
-        "costs",  "fell",   "by",    "a",    "small",    "margin.", "Please", "read",  "it",      "before",
-        "Monday", "and",    "send",  "your", "comments", "to",      "the",    "team",  "(by",     "noon)."};
-    const std::string last_line = "The file " + last_words + "\r\n";
-    const std::size_t body = size - last_line.size();
-    std::uint32_t seed = 7;
-    std::string text;
-    text.reserve(size);
-    for (std::size_t line = 0; line + 1 < lines; ++line) {
-        const std::size_t line_end = (line + 1) * body / (lines - 1) - 2;  // before its CR LF
-        while (text.size() < line_end) {
-            seed = seed * 1664525u + 1013904223u;
-            const std::string& word = words[(seed >> 8) % words.size()];
-            text += word.substr(0, line_end - text.size());
-            if (text.size() < line_end) text += ' ';
-        }
-        text += "\r\n";
-    }
-    return text + last_line;
 }
 
 void Find_Colon(benchmark::State& state, const std::string& text) {
@@ -79,10 +56,6 @@ void Decode(benchmark::State& state, const std::string& text, bool use_zivezadiv
     }
     if (decoded.URL != expected_url) state.SkipWithError(("decoded URL " + decoded.URL).c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
-bool Has_Target(const std::string& name) {
-    return name == "Clipboard_Decode/1MiB_URL_last_line" || name == "Clipboard_Decode/1MiB_no_URL_zivezadivevu";
 }
 
 }  // namespace
@@ -111,11 +84,11 @@ int main(int argc, char** argv) {
     bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto baseline = reporter.Seconds("Find_Colon/1MiB");
-    if (!baseline) return 0;
     for (const std::string& name : reporter.Names())
-        if (name != "Find_Colon/1MiB")
-            std::printf("%-50s %8.1f times Find_Colon/1MiB (CPU)%s\n", name.c_str(),
-                        *reporter.Seconds(name) / *baseline, Has_Target(name) ? ", target at most 20" : "");
+        if (name != "Find_Colon/1MiB") {
+            std::string key = name;  // Clipboard_Decode/1MiB_URL_last_line -> decode_1MiB_URL_last_line
+            key.replace(0, key.find('/') + 1, "decode_");
+            bench_support::Report_Ratio(reporter, key, name, "Find_Colon/1MiB", "CPU");
+        }
     return 0;
 }

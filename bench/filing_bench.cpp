@@ -1,6 +1,6 @@
 // Reading a large bookmark file record by record with core::Filing, against the
 // least any line reader must do: read the same file from disk into a buffer and
-// find its line feeds with memchr. Filing should stay within 3 times the baseline.
+// find its line feeds with memchr. The goals are in bench/goals.tsv.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/mean_times.h"
 
 namespace {
 
@@ -127,7 +128,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // Both read from the page cache: CPU time is what differs, and a busy
+    // machine disturbs it less than wall time.
+    bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Cpu);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    bench_support::Report_Ratio(reporter, "filing_read_crlf", "Filing_Read/CRLF", "Memchr_Baseline/CRLF", "CPU");
+    bench_support::Report_Ratio(reporter, "filing_read_lf", "Filing_Read/LF", "Memchr_Baseline/LF", "CPU");
     return 0;
 }

@@ -5,9 +5,8 @@
 // transaction) is measured against SQLite's own time for the same rows written
 // by hand (Hand_Inserts: open, one transaction of the same statements with the
 // values worked out beforehand, close). Each adds a new page at every
-// iteration, to its own copy of the database. The store should stay within 2
-// times Hand_Inserts, in wall time, which is what the user waits for: both wait
-// on the same syncs to disk.
+// iteration, to its own copy of the database. Wall time is what the user waits
+// for: both wait on the same syncs to disk. The goal is in bench/goals.tsv.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -159,9 +158,6 @@ int main(int argc, char** argv) {
     bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Wall);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto baseline = reporter.Seconds("Hand_Inserts");
-    const auto store = reporter.Seconds("Firefox_Add");
-    if (baseline && store)
-        std::printf("%-30s %8.2f times Hand_Inserts (wall), target at most 2\n", "Firefox_Add", *store / *baseline);
+    bench_support::Report_Ratio(reporter, "firefox_add", "Firefox_Add", "Hand_Inserts", "wall");
     return 0;
 }

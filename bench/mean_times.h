@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ public:
                 Sum& sum = sums_[name];
                 sum.seconds += seconds;
                 ++sum.count;
+                for (const auto& [key, counter] : run.counters) counters_[name][key] = counter.value;
             }
         }
     }
@@ -42,6 +44,15 @@ public:
         const auto sum = sums_.find(name);
         if (sum == sums_.end()) return std::nullopt;
         return sum->second.seconds / sum->second.count;
+    }
+
+    // A counter the benchmark set, as its last run reported it.
+    std::optional<double> Counter(const std::string& name, const std::string& key) const {
+        const auto run = counters_.find(name);
+        if (run == counters_.end()) return std::nullopt;
+        const auto counter = run->second.find(key);
+        if (counter == run->second.end()) return std::nullopt;
+        return counter->second;
     }
 
     std::vector<std::string> Names() const {
@@ -58,6 +69,22 @@ private:
     Clock clock_;
     std::map<std::string, Sum> sums_;
     std::map<std::string, double> means_;
+    std::map<std::string, std::map<std::string, double>> counters_;
 };
+
+// Prints one ratio of a bench as a line of its own, "ratio KEY VALUE", which
+// scripts/bench.sh finds by KEY and sets beside its goal in bench/goals.tsv.
+inline void Report_Ratio(const std::string& key, double ratio, const std::string& how) {
+    std::printf("ratio %-36s %9.3f  (%s)\n", key.c_str(), ratio, how.c_str());
+    std::fflush(stdout);
+}
+
+// The ratio of two benchmarks' times when both ran: work / baseline.
+inline void Report_Ratio(const Mean_Times& times, const std::string& key, const std::string& work,
+                         const std::string& baseline, const char* clock) {
+    const auto w = times.Seconds(work);
+    const auto b = times.Seconds(baseline);
+    if (w && b && *b > 0) Report_Ratio(key, *w / *b, work + " / " + baseline + ", " + clock);
+}
 
 }  // namespace bench_support

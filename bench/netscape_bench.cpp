@@ -3,15 +3,13 @@
 // copies of the same file that replace the copy with the same sync and rename
 // the store's rewrite does: read whole first (Plain_Copy_Synced), or streamed in
 // 128 KB reads with no 20 MB buffer (Plain_Copy_Streamed_Synced, the tightest);
-// Plain_Copy is the whole-file copy without the sync. The store should stay
-// within 2 times the synced copies. Listing the folders is measured against one
-// read pass of the file record by record (Read_Pass, the least a line reader
-// does) and as raw bytes into one buffer (Read_Pass_Raw); it should stay within
-// 1.5 times Read_Pass.
+// Plain_Copy is the whole-file copy without the sync. Listing the folders is
+// measured against one read pass of the file record by record (Read_Pass, the
+// least a line reader does) and as raw bytes into one buffer (Read_Pass_Raw).
 // Lock_And_Checks is what keeps concurrent saves safe, alone: the folder's lock,
 // the look for left-over temporary files, the file's stamp before and after,
-// and giving the temporary file its owner and mode. It should cost at most 5%
-// of Netscape_Add_Near_The_End.
+// and giving the temporary file its owner and mode, as a share of
+// Netscape_Add_Near_The_End. The goals are in bench/goals.tsv.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/mean_times.h"
 #include "bench/netscape_file.h"
 #include "core/atomic_rewrite.h"
 #include "core/file_lock.h"
@@ -148,7 +147,16 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Read_Pass", Read_Pass, files)->Unit(ms);
     benchmark::RegisterBenchmark("Netscape_List_Folders", List_Folders, files)->Unit(ms);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // Wall time: the sync is part of what the user waits for.
+    bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Wall);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const auto report = [&reporter](const char* key, const char* work, const char* baseline) {
+        bench_support::Report_Ratio(reporter, key, work, baseline, "wall");
+    };
+    report("netscape_add_vs_synced_copy", "Netscape_Add_Near_The_End", "Plain_Copy_Synced");
+    report("netscape_add_vs_streamed_copy", "Netscape_Add_Near_The_End", "Plain_Copy_Streamed_Synced");
+    report("netscape_list_folders", "Netscape_List_Folders", "Read_Pass");
+    report("netscape_lock_and_checks", "Lock_And_Checks", "Netscape_Add_Near_The_End");
     return 0;
 }

@@ -2,8 +2,8 @@
 // plain copy of the same file streamed in read-buffer-sized pieces: into a
 // temporary file synced and renamed over the copy as the store's rewrite does
 // (Plain_Copy_Synced), and straight into the copy without a sync (Plain_Copy).
-// The store reads every line, checks every count and trims every line, and
-// should stay within 2 times the synced copy.
+// The store reads every line, checks every count and trims every line. The
+// goal is in bench/goals.tsv.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/mean_times.h"
 #include "stores/opera.h"
 
 namespace {
@@ -119,7 +120,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Plain_Copy_Synced", Plain_Copy_Synced, files)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Opera_Add_To_Last_Folder", Add_To_Last_Folder, files)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // Wall time: the sync is part of what the user waits for.
+    bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Wall);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    bench_support::Report_Ratio(reporter, "opera_add", "Opera_Add_To_Last_Folder", "Plain_Copy_Synced", "wall");
     return 0;
 }

@@ -2,10 +2,9 @@
 // export of some 6,000 links, from the shared real fixtures): "&Open", from
 // the menu command to the last URL painted, against loading the same file
 // into the same pane with nothing painted (read, decoded and put into the
-// box). Both end when the box has laid out the whole text. Target:
-// opening and painting within 5 times the unpainted load. The real main
-// window runs on the offscreen platform, its desktop services answered by
-// the tests' fakes.
+// box). Both end when the box has laid out the whole text; the goal is in
+// bench/goals.tsv. The real main window runs on the offscreen platform, its
+// desktop services answered by the tests' fakes.
 
 #include <benchmark/benchmark.h>
 
@@ -129,8 +128,6 @@ int main(int argc, char** argv) {
     bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Wall);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto base = reporter.Seconds("Unpainted_Load");
-    const auto open = reporter.Seconds("Open_And_Paint");
-    if (base && open) std::printf("Open_And_Paint %8.1f times Unpainted_Load (wall), target under 5\n", *open / *base);
+    bench_support::Report_Ratio(reporter, "pane_open_and_paint", "Open_And_Paint", "Unpainted_Load", "wall");
     return 0;
 }

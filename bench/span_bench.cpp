@@ -1,9 +1,9 @@
 // The multiple-URL pane's span finder on a large real bookmark export (a 1.2 MB
 // Delicious export of some 6,000 links, from the shared real fixtures), against
 // linkify-it finding the links of the same file under Node, run by this bench
-// as a child process once its own figures are in. Target: Find_URL_Spans at
-// least as fast as linkify-it (a ratio of at least 1 below). Both sides are
-// wall time per pass over the whole text, already in memory.
+// as a child process once its own figures are in: how many times as long
+// linkify-it takes (its goal in bench/goals.tsv). Both sides are wall time per
+// pass over the whole text, already in memory.
 //
 // The Node side needs node and its locked packages, installed beside the script:
 //   npm ci --prefix bench/linkify
@@ -107,8 +107,8 @@ void Compare_With_Linkify(double spans_seconds) {
         return;
     }
     std::printf("linkify-it:     %.3f ms per pass (%.0f links)\n", linkify_ms, Field(*line, "links"));
-    std::printf("linkify-it takes %.1f times as long as Find_URL_Spans, target at least 1\n",
-                linkify_ms / (spans_seconds * 1e3));
+    bench_support::Report_Ratio("span_linkify_vs_spans", linkify_ms / (spans_seconds * 1e3),
+                                "linkify-it / Find_URL_Spans, wall");
 }
 
 }  // namespace

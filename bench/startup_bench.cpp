@@ -3,10 +3,11 @@
 // window. All run on the offscreen platform, interleaved in the same run, so
 // the loading of the toolkit and the page cache cost them alike. Markstow
 // starts with 20 registered bookmark files, the current one a 22 MB Netscape
-// file of 2,000 folders. Targets: start-up within 1.3 times the empty window,
-// and the idle resident memory too. A second baseline, a window with a menu
-// and a line of text, tells what of the difference is the fonts and menus any
-// real window loads rather than Markstow's own work.
+// file of 2,000 folders. Start-up and the idle resident memory are each set
+// against the empty window's (the goals are in bench/goals.tsv). A second
+// baseline, a window with a menu and a line of text, tells what of the
+// difference is the fonts and menus any real window loads rather than
+// Markstow's own work.
 //
 // The bench program is also the child: run with --child=KIND it becomes one of
 // the measured programs instead (see Run_Child).
@@ -41,6 +42,7 @@
 #include "app/main_window.h"
 #include "app/run_window.h"
 #include "bench/bench_support.h"
+#include "bench/mean_times.h"
 #include "bench/netscape_file.h"
 #include "settings/settings_store.h"
 #include "stores/registration.h"
@@ -361,7 +363,12 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Iterations(3);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Wall);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (const auto ratio = reporter.Counter("BM_Start_Markstow", "vs_empty"))
+        bench_support::Report_Ratio("startup_vs_empty_window", *ratio, "start-up, interleaved with the empty window");
+    if (const auto ratio = reporter.Counter("BM_Idle_Memory", "rss_vs_empty"))
+        bench_support::Report_Ratio("idle_memory_vs_empty_window", *ratio, "resident memory after 1.5 s idle");
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "capture/reformat_url.h"
 #include "capture/url_search.h"
@@ -85,6 +86,19 @@ Flat_Text Flattened(std::string_view text) {
     return flat;
 }
 
+// The same, in the text's own buffer: a large text read only to be decoded is
+// not copied.
+Flat_Text Flattened_In_Place(std::string&& text) {
+    Flat_Text flat;
+    flat.text = std::move(text);
+    const std::size_t bom = flat.text.size() - core::Without_Utf8_Bom(flat.text).size();
+    const Bytes_Seen seen = Flatten(flat.text.data() + bom, flat.text.data() + bom, flat.text.size() - bom);
+    flat.less_than = seen.less_than != 0;
+    flat.at_sign = seen.at_sign != 0;
+    flat.text.erase(0, bom);
+    return flat;
+}
+
 void Trim_In_Place(std::string& text) {
     const std::size_t last = text.find_last_not_of(' ');
     if (last == std::string::npos) {
@@ -131,15 +145,8 @@ void Cut_Out(std::string& text, const URL_Span& span) {
     text.erase(0, before);
 }
 
-}  // namespace
-
-Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tables, bool use_zivezadivevu) {
-    // Text saved by an editor or piped from a file may open with a UTF-8 byte
-    // order mark; it is no part of what was copied, and left in it would be
-    // glued to the front of a URL or description.
-    text = core::Without_Utf8_Bom(text);
+Decoded_Text Decode_Flat(Flat_Text flat, const Resource_Tables& tables, bool use_zivezadivevu) {
     Decoded_Text decoded;
-    Flat_Text flat = Flattened(text);
     std::string& t = flat.text;
 
     if (auto anchor = flat.less_than ? Search_for_A_Tag(t) : std::nullopt) {
@@ -163,6 +170,19 @@ Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tabl
     Reformat_Url(decoded.URL, use_zivezadivevu, decoded.URL_Altered);
     Trim_In_Place(decoded.Description);
     return decoded;
+}
+
+}  // namespace
+
+Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tables, bool use_zivezadivevu) {
+    // Text saved by an editor or piped from a file may open with a UTF-8 byte
+    // order mark; it is no part of what was copied, and left in it would be
+    // glued to the front of a URL or description.
+    return Decode_Flat(Flattened(core::Without_Utf8_Bom(text)), tables, use_zivezadivevu);
+}
+
+Decoded_Text Clipboard_Decode_Owned(std::string&& text, const Resource_Tables& tables, bool use_zivezadivevu) {
+    return Decode_Flat(Flattened_In_Place(std::move(text)), tables, use_zivezadivevu);
 }
 
 void Fold_Name_Into_Description(Decoded_Text& decoded, int format_flags, bool name_description_split) {

@@ -24,6 +24,10 @@ struct Decoded_Text {
 // the description.
 Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tables, bool use_zivezadivevu);
 
+// The same for a text the caller no longer needs: it is decoded in its own
+// buffer and becomes the description, so a text of megabytes is never copied.
+Decoded_Text Clipboard_Decode_Owned(std::string&& text, const Resource_Tables& tables, bool use_zivezadivevu);
+
 // The entry boxes show the name in front of the description (no separator)
 // unless the current store keeps a separate name (format flag 2) and the option
 // "Netscape Name Description Split" is on.
