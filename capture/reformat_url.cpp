@@ -83,8 +83,14 @@ void Insert_Slash_Before_Tilde(std::string& url, bool& url_altered) {
     url_altered = true;
 }
 
+// On the web a path without a dot is no directory name: "/wiki/Linux/" is
+// another page than "/wiki/Linux". FTP and the older schemes keep the guess.
+bool Is_Web_Address(std::string_view url) {
+    return core::Starts_With_Ignoring_Case(url, "http:") || core::Starts_With_Ignoring_Case(url, "https:");
+}
+
 void Append_Directory_Slash(std::string& url, bool& url_altered) {
-    if (url.empty() || Path_End(url) != url.size()) return;
+    if (url.empty() || Path_End(url) != url.size() || Is_Web_Address(url)) return;
     const std::size_t slash = url.rfind('/');
     if (slash == std::string::npos || slash + 1 >= url.size()) return;
     if (url.find('.', slash) != std::string::npos) return;

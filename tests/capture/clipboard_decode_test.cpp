@@ -46,7 +46,11 @@ TEST(Clipboard_Decode, CopiedTexts) {
         {"web directory",
          "Look at http://www.example.com/dir now",
          {"http://www.example.com/dir", "", "Look at now", false},
-         {"http://www.example.com/dir/", "", "Look at now", true}},
+         {"http://www.example.com/dir", "", "Look at now", false}},
+        {"FTP directory",
+         "Look at ftp://ftp.example.com/pub now",
+         {"ftp://ftp.example.com/pub", "", "Look at now", false},
+         {"ftp://ftp.example.com/pub/", "", "Look at now", true}},
         {"secure web with a query",
          "https://secure.example.com/login?a=1&b=2",
          {"https://secure.example.com/login?a=1&b=2", "", "", false},
@@ -86,7 +90,7 @@ TEST(Clipboard_Decode, CopiedTexts) {
         {"anchor with <DD>",
          "<DT><A HREF=\"http://www.example.com/dir\" ADD_DATE=\"1\">Example Site</A>\r\n<DD>A site about examples\r\n",
          {"http://www.example.com/dir", "Example Site", "A site about examples", false},
-         {"http://www.example.com/dir/", "Example Site", "A site about examples", true}},
+         {"http://www.example.com/dir", "Example Site", "A site about examples", false}},
         {"anchor without <DD>",
          "<DT><A HREF=\"http://www.example.com/a.htm\">Example Site</A>",
          {"http://www.example.com/a.htm", "", "Example Site", false},
@@ -114,11 +118,11 @@ TEST(Clipboard_Decode, CopiedTexts) {
         {"parenthesised URL",
          "(see http://en.wikipedia.org/wiki/Foo_(bar))",
          {"http://en.wikipedia.org/wiki/Foo_(bar)", "", "(see", false},
-         {"http://en.wikipedia.org/wiki/Foo_(bar)/", "", "(see", true}},
+         {"http://en.wikipedia.org/wiki/Foo_(bar)", "", "(see", false}},
         {"tilde after host",
          "home page http://host.example.com~joe",
          {"http://host.example.com~joe", "", "home page", false},
-         {"http://host.example.com/~joe/", "", "home page", true}},
+         {"http://host.example.com/~joe", "", "home page", true}},
         {"any colon",
          "Meeting at 10:30 today",
          {"10:30", "", "Meeting at today", false},
@@ -249,6 +253,33 @@ TEST(Fold_Name_Into_Description, OnlyWhenTheStoreKeepsNoSeparateName) {
     auto nameless = Clipboard_Decode("Look at http://x.com/ now", tables, false);
     capture::Fold_Name_Into_Description(nameless, 76, false);
     EXPECT_EQ(nameless.Description, "Look at now");
+}
+
+// Decoding a text handed over decodes in its own buffer: the same result as
+// decoding a view of it, a byte order mark, every flattened byte and a text
+// longer than the pieces the view is flattened in included.
+TEST(Clipboard_Decode, OwnedTextDecodesAsItsView) {
+    const auto tables = test_support::First_Run_Tables();
+    const std::vector<std::string> texts{
+        "",
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBFhttp://www.example.com/a.htm\r\n",
+        "\xEF\xBB\xBF  Visit www.example.com today\t",
+        "Line one\r\nC:\\Documents\\Work\b and\tmore\n",
+        "<DT><A HREF=\"http://www.example.com/dir\">Example Site</A>\r\n<DD>A site about examples\r\n",
+        "Write to joe@example.com.",
+        std::string(5000, 'w') + "\n\\ ftp://ftp.example.com/pub \r\n" + std::string(5000, 'x'),
+        std::string(10000, ' '),
+    };
+    for (const std::string& text : texts)
+        for (const bool on : {false, true}) {
+            const Decoded_Text view = Clipboard_Decode(text, tables, on);
+            const Decoded_Text owned = capture::Clipboard_Decode_Owned(std::string(text), tables, on);
+            EXPECT_EQ(owned.URL, view.URL) << text.substr(0, 60);
+            EXPECT_EQ(owned.Name, view.Name) << text.substr(0, 60);
+            EXPECT_EQ(owned.Description, view.Description) << text.substr(0, 60);
+            EXPECT_EQ(owned.URL_Altered, view.URL_Altered) << text.substr(0, 60);
+        }
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ std::string Lines(const std::string& url, const std::string& name, const std::st
 
 const std::vector<Decode_Case> Cases{
     {"Web", "Look at http://www.example.com/dir now\n", Lines("http://www.example.com/dir", "", "Look at now", false),
-     Lines("http://www.example.com/dir/", "", "Look at now", true)},
+     Lines("http://www.example.com/dir", "", "Look at now", false)},
+    {"FtpDirectory", "Look at ftp://ftp.example.com/pub now\n",
+     Lines("ftp://ftp.example.com/pub", "", "Look at now", false),
+     Lines("ftp://ftp.example.com/pub/", "", "Look at now", true)},
     {"SecureWebWithQuery", "https://secure.example.com/login?a=1&b=2",
      Lines("https://secure.example.com/login?a=1&b=2", "", "", false),
      Lines("https://secure.example.com/login?a=1&b=2", "", "", false)},
@@ -36,7 +39,7 @@ const std::vector<Decode_Case> Cases{
     {"AnchorWithDescription",
      "<DT><A HREF=\"http://www.example.com/dir\" ADD_DATE=\"1\">Example Site</A>\n<DD>A site about examples",
      Lines("http://www.example.com/dir", "Example Site", "A site about examples", false),
-     Lines("http://www.example.com/dir/", "Example Site", "A site about examples", true)},
+     Lines("http://www.example.com/dir", "Example Site", "A site about examples", false)},
     {"AnchorWithEntities", "<DT><A HREF=\"http://www.example.com/find?q=a&amp;n=2\">Tom &amp; Jerry</A>",
      Lines("http://www.example.com/find?q=a&n=2", "", "Tom & Jerry", false),
      Lines("http://www.example.com/find?q=a&n=2", "", "Tom & Jerry", false)},
@@ -69,6 +72,21 @@ TEST_P(Cli_Decode, PrintsWhatTheTextProposes) {
 INSTANTIATE_TEST_SUITE_P(Texts, Cli_Decode, ::testing::ValuesIn(Cases));
 
 using Cli_Decode_Options = test_support::Cli_Test;
+
+// Standard input is read in large blocks: a URL at the very end of a text just
+// under, exactly at and just over a multiple of the block is still found.
+TEST_F(Cli_Decode_Options, ReadsTheWholeOfALargeInput) {
+    const std::string url = "http://www.example.com/end.htm";
+    for (const std::size_t size : {200'000u, 512u * 1024, 1024u * 1024 + 1}) {
+        std::string text;
+        while (text.size() + url.size() + 1 < size) text += text.size() % 80 == 79 ? '\n' : 'w';
+        text += ' ' + url;
+        ASSERT_EQ(text.size(), size);
+        const auto result = Run({"decode", "--no-zivezadivevu"}, text);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find("\nName=")), "URL=" + url) << size << " bytes";
+    }
+}
 
 TEST_F(Cli_Decode_Options, TheStoredOptionDecidesUnlessOverridden) {
     ASSERT_EQ(Run({"settings"}).status, 0);

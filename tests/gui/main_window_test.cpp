@@ -242,7 +242,7 @@ TEST_F(Bookmark_Window, GrabClipboardOnRestoreGrabsWhenTheWindowFirstAppears) {
     clipboard.text = "https://example.net/on-show";
     Start_With_Netscape("Reparse after Restore=True\n");
     QApplication::processEvents();
-    EXPECT_EQ(Text("Text1_0"), "https://example.net/on-show/");
+    EXPECT_EQ(Text("Text1_0"), "https://example.net/on-show");
     EXPECT_EQ(window->State().Last_Clipboard_Text, "https://example.net/on-show");
 }
 
