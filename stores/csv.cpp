@@ -8,6 +8,7 @@
 #include "core/encodings.h"
 #include "core/run_error.h"
 #include "core/text.h"
+#include "platform/dialogs.h"
 #include "stores/csv_records.h"
 #include "stores/format_check.h"
 #include "stores/formats.h"
@@ -37,11 +38,21 @@ struct Columns {
     std::optional<std::size_t> url;
     std::optional<std::size_t> name;
     std::optional<std::size_t> description;
+    // The header row a new list gets, "URL","Name","Description": its rows
+    // are written as this store always wrote them, in either mode.
+    bool own_header = false;
 };
 
 bool Names_Column(std::string_view cell, std::string_view name) {
     // A list saved by a spreadsheet may start with a byte order mark.
     return core::Equal_Ignoring_Case(core::Trim_White(core::Without_Utf8_Bom(cell)), name);
+}
+
+// The names other services give the column of a bookmark's own words.
+bool Names_Description_Column(std::string_view cell) {
+    for (const std::string_view name : {"description", "note", "excerpt", "comment"})
+        if (Names_Column(cell, name)) return true;
+    return false;
 }
 
 // The columns of a first row that is a header row: one naming any of our
@@ -59,28 +70,60 @@ std::optional<Columns> Header_Columns(const std::vector<std::string>& row) {
             take(columns.url, at);
         else if (Names_Column(row[at], "title") || Names_Column(row[at], "name"))
             take(columns.name, at);
-        else if (Names_Column(row[at], "description"))
+        else if (Names_Description_Column(row[at]))
             take(columns.description, at);
     }
     if (!header) return std::nullopt;
+    columns.own_header = row.size() == 3 && Names_Column(row[0], "url") && Names_Column(row[1], "name") &&
+                         Names_Column(row[2], "description");
     return columns;
 }
 
+// What of the bookmark a list's columns had no room for.
+struct Unwritten {
+    bool name = false;
+    bool description = false;
+    bool display_text = false;  // the description without the name split, wanted in either column
+};
+
 // The entry row (URL, name, description) rearranged under the header's
-// columns; columns that are not ours stay empty.
-std::string Row_Under(const Columns& columns, std::string_view entry) {
+// columns; columns that are not ours stay empty. Without the name split the
+// description is the bookmark's display text, so it goes where a reader looks
+// for one: the title column, else the description column.
+std::string Row_Under(const Columns& columns, std::string_view entry, bool split, Unwritten& unwritten) {
     std::vector<std::string> fields;
     CSV_Records(entry).Next(fields);
+    fields.resize(3);
+    const std::string& name = fields[1];
+    const std::string& description = fields[2];
     std::vector<std::string> cells(columns.count);
-    const auto put = [&](const std::optional<std::size_t>& column, std::size_t field) {
-        if (column && field < fields.size()) cells[*column] = CSV_Field(fields[field]);
+    // A field left out is told only when it held more than the URL.
+    const auto put = [&](const std::optional<std::size_t>& column, const std::string& text) {
+        if (column) cells[*column] = CSV_Field(text);
+        return column || core::Trim_White(text).empty() || text == fields[0];
     };
-    put(columns.url, 0);
-    put(columns.name, 1);
-    put(columns.description, 2);
+    put(columns.url, fields[0]);
+    if (split) {
+        unwritten.name = !put(columns.name, name);
+        unwritten.description = !put(columns.description, description);
+    } else {
+        unwritten.description = unwritten.display_text =
+            !put(columns.name ? columns.name : columns.description, description);
+    }
     std::string row;
     for (std::size_t at = 0; at < cells.size(); ++at) row += (at ? "," : "") + cells[at];
     return row;
+}
+
+std::string Unwritten_Text(const std::string& path, const Unwritten& unwritten) {
+    const bool both = unwritten.name && unwritten.description;
+    const std::string columns = both || unwritten.display_text ? "title or description column"
+                                : unwritten.name               ? "title column"
+                                                               : "description column";
+    const std::string fields = both             ? "the name and the description were"
+                               : unwritten.name ? "the name was"
+                                                : "the description was";
+    return "The CSV list\n" + path + "\nhas no " + columns + ": " + fields + " not written.";
 }
 
 constexpr std::string_view Ends_In_Quotes = "the file ends inside a quoted field";
@@ -120,7 +163,9 @@ void Write_URL_to_CSV(Store_Context& context, Bookmark_State& state, const std::
         Refuse_Entry(context, state, "URL", path, "the row is not one complete CSV record");
         return;
     }
+    const bool split = context.Options.Netscape_Name_Description_Split && (state.Format_Flags & Flag_Separate_Name);
     bool no_url_column = false;
+    Unwritten unwritten;
     Failing_On_Error(state, [&] {
         core::Rewrite_File(path, [&](const std::optional<std::string>& now) -> std::optional<std::string> {
             // A list that vanished is made again, without its header row.
@@ -132,7 +177,8 @@ void Write_URL_to_CSV(Store_Context& context, Bookmark_State& state, const std::
                 // Without a URL column the bookmark would be filed where no reader looks for it.
                 no_url_column = !shape.columns->url;
                 if (no_url_column) return std::nullopt;
-                row = Row_Under(*shape.columns, entry);
+                unwritten = {};
+                if (!shape.columns->own_header) row = Row_Under(*shape.columns, entry, split, unwritten);
             }
             const std::string ending = shape.ending.empty() ? "\r\n" : shape.ending;
             if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += ending;
@@ -141,7 +187,9 @@ void Write_URL_to_CSV(Store_Context& context, Bookmark_State& state, const std::
             return bytes;
         });
     });
-    if (no_url_column) Refuse_Entry(context, state, "URL", path, No_URL_Column);
+    if (no_url_column) return Refuse_Entry(context, state, "URL", path, No_URL_Column);
+    if (!state.Write_Failed && (unwritten.name || unwritten.description))
+        platform::Tell(context.Dialogs, Unwritten_Text(path, unwritten), platform::Icon::Information);
 }
 
 bool Duplicate_CSV_URL(Store_Context& context, Bookmark_State& state) {

@@ -5,6 +5,7 @@
 #include "core/run_error.h"
 #include "stores/csv.h"
 #include "stores/csv_records.h"
+#include "stores/formats.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
 #include "tests/stores/duplicate_question.h"
@@ -124,35 +125,81 @@ TEST_F(CSV_Store, FieldsGoUnderTheColumnsTheHeaderRowNames) {
     struct Case {
         const char* what;
         std::string header;
-        std::string row;  // the row saved for http://new.test/, "N", "D"
+        std::string split_row;  // saved for http://new.test/, name "N", description "D"
+        const char* split_unwritten;
+        std::string plain_row;  // saved without the name split: the display text "D"
+        const char* plain_unwritten;
+        const char* split_title = "N";  // what the title column holds, as the duplicate check names it
+        const char* plain_title = "D";
     };
     const std::vector<Case> cases{
-        {"other order, other columns", "title,url,time_added,tags,status", R"("N","http://new.test/",,,)"},
-        {"blanks and letter case", " URL ,DESCRIPTION,\tName", R"("http://new.test/","D","N")"},
-        {"a URL column only", "\"url\"", R"("http://new.test/")"},
-        {"the first name column wins", "Name,Url,Title", R"("N","http://new.test/",)"},
-        {"byte order mark", "\xEF\xBB\xBFURL,Title", R"("http://new.test/","N")"},
+        {"other order, other columns", "title,url,time_added,tags,status", R"("N","http://new.test/",,,)",
+         "description column: the description was", R"("D","http://new.test/",,,)", ""},
+        {"blanks and letter case", " URL ,DESCRIPTION,\tName", R"("http://new.test/","D","N")", "",
+         R"("http://new.test/",,"D")", ""},
+        {"a URL column only", "\"url\"", R"("http://new.test/")",
+         "title or description column: the name and the description were", R"("http://new.test/")",
+         "title or description column: the description was", "", ""},
+        {"the first name column wins", "Name,Url,Title", R"("N","http://new.test/",)",
+         "description column: the description was", R"("D","http://new.test/",)", ""},
+        {"byte order mark", "\xEF\xBB\xBFURL,Title", R"("http://new.test/","N")",
+         "description column: the description was", R"("http://new.test/","D")", ""},
+        {"note and excerpt: the first wins", "id,title,note,excerpt,url,folder,tags,created,cover,highlights,favorite",
+         R"(,"N","D",,"http://new.test/",,,,,,)", "", R"(,"D",,,"http://new.test/",,,,,,)", ""},
+        {"note after the title", "url,folder,title,note,tags,created", R"("http://new.test/",,"N","D",,)", "",
+         R"("http://new.test/",,"D",,,)", ""},
+        {"a description column only", "Comment,URL", R"("D","http://new.test/")", "title column: the name was",
+         R"("D","http://new.test/")", "", "", ""},
+        {"the header of a new list: written as it always was", "URL,Name,Description", R"("http://new.test/","N","D")",
+         "", R"("http://new.test/","","D")", "", "N", ""},
     };
+    state.Format_Flags = stores::Flag_Separate_Name;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        services.dialogs.shown.clear();
-        const std::string before = c.header + "\n" + "old title,http://old.test/,x\n";
-        Use("links.csv", before, "End of listing");
-        Save("http://new.test/", "N", "D");
-        EXPECT_FALSE(state.Write_Failed);
-        EXPECT_EQ(Contents(), before + c.row + "\n");
-        EXPECT_TRUE(services.dialogs.shown.empty());
+        for (const bool split : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (split ? ", split" : ", not split"));
+            services.options.Netscape_Name_Description_Split = split;
+            services.dialogs.shown.clear();
+            const std::string before = c.header + "\n" + "old title,http://old.test/,x\n";
+            const std::string path = Use("links.csv", before, "End of listing");
+            Save("http://new.test/", split ? "N" : "", "D");
+            EXPECT_FALSE(state.Write_Failed);
+            EXPECT_EQ(Contents(), before + (split ? c.split_row : c.plain_row) + "\n");
+            const std::string unwritten = split ? c.split_unwritten : c.plain_unwritten;
+            if (unwritten.empty()) {
+                EXPECT_TRUE(services.dialogs.shown.empty());
+            } else {
+                ASSERT_EQ(services.dialogs.shown.size(), 1u);
+                EXPECT_EQ(services.dialogs.shown[0].text,
+                          "The CSV list\n" + path + "\nhas no " + unwritten + " not written.");
+                EXPECT_EQ(services.dialogs.shown[0].icon, platform::Icon::Information);
+            }
+            services.dialogs.shown.clear();
 
-        // The duplicate check reads the URL column, and names the bookmark by its name column.
-        services.dialogs.answers = {Answer::No};
-        EXPECT_TRUE(Duplicate("http://new.test/"));
-        ASSERT_EQ(services.dialogs.shown.size(), 1u);
-        const bool has_name = c.row.find("\"N\"") != std::string::npos;
-        EXPECT_EQ(services.dialogs.shown[0].text, std::string("Bookmark \nhttp://new.test/ ") + (has_name ? "N" : "") +
-                                                      "\nhas been found in your CSV file.\n\nAdd the duplicate URL?");
-        EXPECT_FALSE(Duplicate("N"));
-        EXPECT_FALSE(Duplicate("url"));  // the header row is no bookmark
-        EXPECT_EQ(services.dialogs.shown.size(), 1u);
+            // The duplicate check reads the URL column, and names the bookmark by its name column.
+            services.dialogs.answers = {Answer::No};
+            EXPECT_TRUE(Duplicate("http://new.test/"));
+            ASSERT_EQ(services.dialogs.shown.size(), 1u);
+            const std::string title = split ? c.split_title : c.plain_title;
+            EXPECT_EQ(services.dialogs.shown[0].text,
+                      "Bookmark \nhttp://new.test/ " + title +
+                          "\nhas been found in your CSV file.\n\nAdd the duplicate URL?");
+            EXPECT_FALSE(Duplicate("N"));
+            EXPECT_FALSE(Duplicate("url"));  // the header row is no bookmark
+            EXPECT_EQ(services.dialogs.shown.size(), 1u);
+        }
+    }
+}
+
+// Only text with nowhere to go is told: a blank description, or the URL standing in for one, is no loss.
+TEST_F(CSV_Store, NothingIsToldWhenNothingIsLeftOut) {
+    state.Format_Flags = stores::Flag_Separate_Name;
+    for (const bool split : {true, false}) {
+        services.options.Netscape_Name_Description_Split = split;
+        Use("links.csv", "url,time_added\n", "End of listing");
+        Save("http://new.test/", "", " ");
+        Save("http://new.test/", "", "http://new.test/");
+        EXPECT_EQ(Contents(), "url,time_added\n\"http://new.test/\",\n\"http://new.test/\",\n");
+        EXPECT_TRUE(services.dialogs.shown.empty()) << split;
     }
 }
 
@@ -169,27 +216,40 @@ TEST_F(CSV_Store, HeaderRowWithoutAURLColumnIsRefused) {
     EXPECT_TRUE(Only_The_Store_Left());
 }
 
+// Neither export has a description column: the display text is their title,
+// and in split mode the description is told to be left out.
 TEST_F(CSV_Store, RealExportsGainOnlyTheNewRowUnderTheirOwnColumns) {
     MARKSTOW_REQUIRE_REAL_FIXTURES();
     struct Case {
         const char* name;
-        const char* row;           // its header has no description column
+        const char* row;           // the display text under the title column
+        const char* split_row;     // the name there instead
         const char* stored_url;    // a URL of the export
         const char* stored_title;  // the title of another row, never taken for a URL
     };
+    state.Format_Flags = stores::Flag_Separate_Name;
     for (const auto& c :
          {Case{"instapaper_export_crlf_embedded_newlines.csv", "\"http://new.test/\",\"New, \"\"quoted\"\"\",,,\r\n",
-               "https://landings.dev/", "Landings - Landing Page Examples"},
+               "\"http://split.test/\",\"Split\",,,\r\n", "https://landings.dev/", "Landings - Landing Page Examples"},
           Case{"pocket_export_2025_part_000000.csv", "\"New, \"\"quoted\"\"\",\"http://new.test/\",,,\n",
-               "http://tineye.com/", "TinEye Reverse Image Search"}}) {
+               "\"Split\",\"http://split.test/\",,,\n", "http://tineye.com/", "TinEye Reverse Image Search"}}) {
         SCOPED_TRACE(c.name);
         const std::string original = Read_Bytes(test_support::Real_Fixture(std::string("csv/") + c.name));
-        Use("export.csv", original, "End of listing");
-        Save("http://new.test/", "New, \"quoted\"", "Added");
+        const std::string path = Use("export.csv", original, "End of listing");
+        services.options.Netscape_Name_Description_Split = false;
+        Save("http://new.test/", "", "New, \"quoted\"");
         EXPECT_FALSE(state.Write_Failed);
+        EXPECT_TRUE(services.dialogs.shown.empty());
+        services.options.Netscape_Name_Description_Split = true;
+        Save("http://split.test/", "Split", "Added");
+        EXPECT_FALSE(state.Write_Failed);
+        EXPECT_EQ(services.dialogs.Texts(),
+                  (std::vector<std::string>{"The CSV list\n" + path +
+                                            "\nhas no description column: the description was not written."}));
+        services.dialogs.shown.clear();
         const std::string now = Contents();
         EXPECT_EQ(now.compare(0, original.size(), original), 0) << "the export's own bytes are kept";
-        EXPECT_EQ(now.substr(std::min(now.size(), original.size())), c.row);
+        EXPECT_EQ(now.substr(std::min(now.size(), original.size())), std::string(c.row) + c.split_row);
         services.dialogs.answers = {Answer::No, Answer::No};
         EXPECT_TRUE(Duplicate("http://new.test/"));
         EXPECT_TRUE(Duplicate(c.stored_url));
