@@ -3,6 +3,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "stores/file_helpers.h"
+#include "stores/folder_choice.h"
 #include "stores/formats.h"
 #include "stores/store_dispatch.h"
 
@@ -45,8 +46,15 @@ File_Choice Choose_File(Program& program, std::size_t index) {
     return choice;
 }
 
-void Choose_Folder(Program& program, std::size_t file_index, const std::string& folder_text) {
-    program.state.Current_Section = core::Trim_Blanks(folder_text);
+void Choose_Folder(Program& program, std::size_t file_index, const std::vector<std::string>& listed,
+                   std::size_t chosen) {
+    stores::Folder_List folders;
+    for (const auto& text : listed) folders.push_back({text, 0});
+    const stores::Format_Row* format = stores::Find_Format(program.state.Current_Format);
+    const stores::Folder_Choice choice =
+        stores::Choice_Of(folders, chosen, format ? format->folder_names : stores::Folder_Names::Ignoring_Case);
+    program.state.Current_Section = choice.Name;
+    program.state.Current_Section_Occurrence = choice.Occurrence;
     program.files.Set_Folder(file_index, program.state.Current_Section);
     Write_Current_Choice(program.store, program.state);
 }

@@ -35,11 +35,14 @@ struct File_Choice {
 // that follows writes the current file, folder and format.
 File_Choice Choose_File(Program& program, std::size_t index);
 
-// Makes a folder current: Current_Section is the text without its indentation;
+// Makes listed folder `chosen` current: Current_Section is its text without the
+// indentation, and Current_Section_Occurrence tells it from folders listed
+// before it with the same name;
 // it becomes the default folder of registered row `file_index` (in memory; the
 // stored row's "Section n" is written at shutdown); then the current file,
 // folder and format are written ("Bookmark List").
-void Choose_Folder(Program& program, std::size_t file_index, const std::string& folder_text);
+void Choose_Folder(Program& program, std::size_t file_index, const std::vector<std::string>& listed,
+                   std::size_t chosen);
 
 // Write_Current_Choice (app/current_choice.h) stores the current file, folder
 // and format; the save flow shares it, so it lives beside the save flow.

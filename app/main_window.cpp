@@ -512,7 +512,11 @@ void Main_Window::Combo2_0_Click(int index) {
         const int file = Selected_File();
         if (file < 0) return;
         try {
-            Choose_Folder(program_, static_cast<std::size_t>(file), To_Std(c_.Combo2_0->currentText()));
+            const int chosen = c_.Combo2_0->currentIndex();
+            if (chosen < 0) return;
+            std::vector<std::string> listed;
+            for (int i = 0; i < c_.Combo2_0->count(); ++i) listed.push_back(To_Std(c_.Combo2_0->itemText(i)));
+            Choose_Folder(program_, static_cast<std::size_t>(file), listed, static_cast<std::size_t>(chosen));
             const Rect place = Window_Twips();
             Write_Position(program_.store, place.left, place.top);
         } catch (const core::Run_Error& e) {

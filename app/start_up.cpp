@@ -81,6 +81,7 @@ std::optional<std::size_t> Start_Selection(Program& program) {
         if (program.files[i].File != state.Current_File) continue;
         selected = i;
         state.Current_Section = program.files[i].Folder;
+        state.Current_Section_Occurrence = 0;
     }
     return selected;
 }

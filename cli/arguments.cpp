@@ -37,8 +37,11 @@ std::string Formats_Help() {
 const char* const File_Help =
     "FILE is a bookmark file; for Internet Explorer, its Favorites folder. --format\n"
     "may be left out when FILE is registered: its registered format is used. FOLDER\n"
-    "defaults to the first folder the file lists. Options not given come from the\n"
-    "settings, which the window program shares.";
+    "defaults to the first folder the file lists. FOLDER is a folder's name (the\n"
+    "first folder of that name) or its path as 'folders' prints it, the names of the\n"
+    "folders around it first, joined by '/' (B/Linux); a '/' inside a name is\n"
+    "written as it stands. Options not given come from the settings, which the\n"
+    "window program shares.";
 
 const char* const Exit_Help =
     "Exit status: 0 done; 1 refused (a check failed, a question was answered no, a\n"
@@ -97,7 +100,7 @@ void Add_Commands(CLI::App& app) {
     Format(create);
     Value(create, "title", "TITLE", "the file's title (default: its file name)");
 
-    CLI::App* folders = app.add_subcommand("folders", "List a bookmark file's folders: level, tab, name");
+    CLI::App* folders = app.add_subcommand("folders", "List a bookmark file's folders: level, name and path, by tabs");
     File(folders)->required();
     Format(folders);
 

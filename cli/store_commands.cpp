@@ -9,6 +9,7 @@
 #include "settings/start_up.h"
 #include "stores/discovery.h"
 #include "stores/file_helpers.h"
+#include "stores/folder_choice.h"
 #include "stores/formats.h"
 #include "stores/registration.h"
 #include "stores/store_dispatch.h"
@@ -21,6 +22,8 @@ namespace {
 // first; the format's top entry while there is no file to list.
 std::string Default_Folder(Program& program, stores::Store_Context& context) {
     const stores::Format_Row* row = stores::Find_Format(program.state.Current_Format);
+    // A top entry the format lists before the file's folders needs no read of the file.
+    if (row->top_entry_place != stores::Top_Entry_Place::From_The_File) return std::string(row->top_entry);
     stores::Folder_List folders;
     if (stores::Check_File_Access(program.state.Current_File) == 0 &&
         stores::Read_Headers(context, program.state, folders) == stores::Headers_Result::Listed && !folders.empty())
@@ -42,11 +45,10 @@ std::string Format_Of(Program& program, const Arguments& args, const std::string
 // What is wrong with an existing file's content for the format's store, or
 // with a missing file to list; "" when nothing is.
 std::string Content_Problem(const stores::Format_Row& row, const std::string& path, const std::string& command) {
-    const std::optional<std::string> bytes = core::Read_File_If_Exists(path);
+    const std::optional<std::string> problem = stores::File_Format_Problem(row, path);
     // Each writer says what a missing file means to it (CSV's makes the list again).
-    if (!bytes) return command == "folders" ? "cannot be found" : "";
-    const auto check = row.procedures->Format_Problem;
-    return check ? check(*bytes) : std::string();
+    if (!problem) return command == "folders" ? "cannot be found" : "";
+    return *problem;
 }
 
 // Says why the file cannot be worked on, before a store opens it, and returns
@@ -75,6 +77,34 @@ bool Refuse_File(Program& program, const std::string& command) {
     return true;
 }
 
+// Makes the folder a reference names current: a name, or a path where names
+// repeat. A reference the file does not list is left for the writer to refuse.
+void Choose_Folder(Program& program, stores::Store_Context& context, const std::string& reference) {
+    program.state.Current_Section = reference;
+    program.state.Current_Section_Occurrence = 0;
+    stores::Folder_List folders;
+    if (stores::Check_File_Access(program.state.Current_File) != 0 ||
+        stores::Read_Headers(context, program.state, folders) != stores::Headers_Result::Listed)
+        return;
+    const stores::Folder_Names names = stores::Find_Format(program.state.Current_Format)->folder_names;
+    const auto index = stores::Find_Listed_Folder(folders, reference, names);
+    if (!index) return;
+    const stores::Folder_Choice choice = stores::Choice_Of(folders, *index, names);
+    program.state.Current_Section = choice.Name;
+    program.state.Current_Section_Occurrence = choice.Occurrence;
+    if (!stores::Same_Folder_Name(choice.Name, reference, names)) return;  // named by its path
+    std::string others;
+    for (std::size_t i = *index + 1; i < folders.size(); ++i)
+        if (stores::Same_Folder_Name(folders[i].Text, choice.Name, names))
+            others += "\n" + stores::Folder_Path(folders, i);
+    if (others.empty()) return;
+    platform::Tell(program.dialogs,
+                   "More than one folder is named \"" + choice.Name + "\": the first, \"" +
+                       stores::Folder_Path(folders, *index) +
+                       "\", is used. Give --folder the path of another:" + others,
+                   platform::Icon::Information);
+}
+
 // Sets the file and format of a store command, and its folder when it
 // `needs_folder` (the default folder costs a read of the whole file); false
 // (after saying why) when the file is not one to work on.
@@ -88,8 +118,12 @@ bool Choose_File(Program& program, const Arguments& args, stores::Store_Context&
         program.state.Current_File += '/';
     if (!stores::Set_Format_Flags(context, program.state)) return false;
     if (Refuse_File(program, args.command)) return false;
-    if (needs_folder)
-        program.state.Current_Section = args.Has("folder") ? args.Value("folder") : Default_Folder(program, context);
+    if (needs_folder) {
+        if (args.Has("folder"))
+            Choose_Folder(program, context, args.Value("folder"));
+        else
+            program.state.Current_Section = Default_Folder(program, context);
+    }
     return true;
 }
 
@@ -122,7 +156,8 @@ int List_Folders(Program& program, const Arguments& args, Console& console) {
     if (!Choose_File(program, args, context, false)) return Exit_Bad_Input;
     stores::Folder_List folders;
     if (stores::Read_Headers(context, program.state, folders) != stores::Headers_Result::Listed) return Exit_Bad_Input;
-    for (const auto& folder : folders) console.out << folder.Level << '\t' << folder.Text << '\n';
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        console.out << folders[i].Level << '\t' << folders[i].Text << '\t' << stores::Folder_Path(folders, i) << '\n';
     return Exit_Done;
 }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "core/run_error.h"
@@ -51,6 +52,10 @@ std::optional<std::string> Find_File_Ignoring_Case(const std::string& folder, co
 }
 
 std::optional<std::string> Read_File_If_Exists(const std::string& path) {
+    return Read_File_Head_If_Exists(path, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::string> Read_File_Head_If_Exists(const std::string& path, std::size_t limit) {
     const int fd = Open_Regular_File(path);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
@@ -58,11 +63,14 @@ std::optional<std::string> Read_File_If_Exists(const std::string& path) {
     }
     struct stat st {};
     std::string bytes;
-    // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
-    std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+    // Read straight into a buffer of the file's size (one more, so that the end
+    // is seen without growing it), or of the limit when that is smaller; a file
+    // that grows meanwhile is read on.
+    const std::size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    const std::size_t capacity = std::min(size > 0 ? size + 1 : std::size_t{65536}, limit);
     std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) bytes.resize(std::max(capacity, bytes.size() * 2));
+    while (used < limit) {
+        if (used == bytes.size()) bytes.resize(std::min(std::max(capacity, bytes.size() * 2), limit));
         const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got > 0) {
             used += static_cast<std::size_t>(got);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ std::optional<std::string> Find_File_Ignoring_Case(const std::string& folder, co
 
 // The whole file, or nothing when it does not exist; other failures throw.
 std::optional<std::string> Read_File_If_Exists(const std::string& path);
+// At most the first `limit` bytes of the file (all of a shorter one), or nothing
+// when it does not exist; other failures throw. The buffer is never larger than
+// the file, so a look at the start of a large file costs only what it reads.
+std::optional<std::string> Read_File_Head_If_Exists(const std::string& path, std::size_t limit);
 
 // Creates the folder and its missing parents.
 void Ensure_Directory(const std::string& path);

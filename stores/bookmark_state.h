@@ -9,6 +9,9 @@ namespace stores {
 struct Bookmark_State {
     std::string Current_File;
     std::string Current_Section;
+    // Which of the folders named Current_Section, in the order the file lists
+    // them, is meant (0: the first): two folders may share a name.
+    int Current_Section_Occurrence = 0;
     std::string Current_Format = "Netscape";
     unsigned Format_Flags = 0;
     std::string Bookmark_URL;

@@ -145,6 +145,29 @@ private:
     std::string title_;
 };
 
+// A value of "roots" with a type is a root node: the standard three and ones
+// a browser adds beside them (Vivaldi's "trash").
+bool Is_Root_Node(const Json& value) { return value.is_object() && value.contains("type"); }
+
+// Calls each(root) for every root node in the file's key order, which is the
+// order its browser digests and lists them in. An object of root nodes (Opera's
+// "custom_root": speed dial, trash, unsorted, userRoot) gives its own in its
+// key order; keys that hold no node ("meta_info", "sync_transaction_version")
+// are passed over.
+template <class Roots, class Each>
+void For_Each_Root(Roots& roots, Each&& each) {
+    for (auto&& item : roots.items()) {
+        if (item.key() == "meta_info") continue;  // the model's own pairs of text, whatever their keys
+        auto& value = item.value();
+        if (Is_Root_Node(value)) {
+            each(value);
+        } else if (value.is_object()) {
+            for (auto& member : value)
+                if (Is_Root_Node(member)) each(member);
+        }
+    }
+}
+
 // Calls each(node, level) for every node under the roots in tree order, the
 // roots at level 0; the tree has been checked.
 template <class Node, class Each>
@@ -156,8 +179,7 @@ void Walk(Node& node, int level, Each& each) {
 
 template <class Document, class Each>
 void Walk_Roots(Document& document, Each&& each) {
-    auto& roots = document["roots"];
-    for (const Root& root : Roots) Walk(roots[std::string(root.key)], 0, each);
+    For_Each_Root(document["roots"], [&](auto& root) { Walk(root, 0, each); });
 }
 
 void Compute_Checksums(const Json& document, bool sha256, std::string& md5, std::string& sha) {
@@ -258,14 +280,19 @@ std::string Read_Bookmarks(std::string_view bytes, Bookmarks& out) {
     }
     out.has_md5 = document.contains(Checksum_Key);
     out.has_sha256 = document.contains(Checksum_Sha256_Key);
-    std::unordered_set<std::int64_t> ids;
-    out.max_id = 0;
     for (const Root& root : Roots) {
         const auto node = roots->find(root.key);
         if (node == roots->end() || !node->is_object() || !Is_Folder(*node))
             return Not_Ours("its roots have no folder " + std::string(root.key));
-        if (std::string problem = Node_Problem(*node, ids, out.max_id); !problem.empty()) return problem;
     }
+    // Ids are unique over every root, and a new one goes above them all.
+    std::unordered_set<std::int64_t> ids;
+    out.max_id = 0;
+    std::string problem;
+    For_Each_Root(*roots, [&](const Json& root) {
+        if (problem.empty()) problem = Node_Problem(root, ids, out.max_id);
+    });
+    if (!problem.empty()) return problem;
     Compute_Checksums(document, out.has_sha256, out.md5, out.sha256);
     return {};
 }
@@ -437,18 +464,22 @@ std::string Trimmed_Name(const Json& node) {
     return name ? core::Trim_Blanks(*name) : std::string();
 }
 
-// The first folder of that name in tree order, else the root an English
-// browser gives that title (the roots' titles follow the browser's language).
-Json* Find_Folder(Json& document, const std::string& folder) {
+// The chosen folder of that name in tree order (the order of the folder list,
+// every root included), else the standard root an English browser gives that
+// title (the roots' titles follow the browser's language).
+Json* Find_Folder(Json& document, const Folder_Choice& folder) {
     Json* found = nullptr;
-    const std::string wanted = core::Trim_Blanks(folder);
+    Folder_Seeker seeker(folder);
     const auto look = [&](Json& node, int) {
-        if (!found && Is_Folder(node) && core::Equal_Ignoring_Case(Trimmed_Name(node), wanted)) found = &node;
+        if (found || !Is_Folder(node)) return;
+        const std::string name = Trimmed_Name(node);
+        if (!name.empty() && seeker.Is_Chosen(name)) found = &node;
     };
     Walk_Roots(document, look);
     if (found) return found;
     for (const Root& root : Roots)
-        if (core::Equal_Ignoring_Case(wanted, root.title)) return &document["roots"][std::string(root.key)];
+        if (core::Equal_Ignoring_Case(core::Trim_Blanks(folder.Name), root.title))
+            return &document["roots"][std::string(root.key)];
     return nullptr;
 }
 
@@ -556,12 +587,12 @@ void Write_Chromium_Entry(Store_Context& context, Bookmark_State& state, const s
     }
     if (const auto browser = Chromium_Running_On(state.Current_File, System_Lock_Probe())) {
         if (!Hold_While_Running(context, state, *browser)) return;
-        Hold_Bookmark(context, formats::Chromium, entry, state.Current_File, state.Current_Section);
+        Hold_Bookmark(context, formats::Chromium, entry, state.Current_File, Chosen_Folder(state));
         state.Use_Holding_File = false;
         state.Holding_Timer_Enabled = true;
         return;
     }
-    Write_URL_to_Chromium(context, state, entry, state.Current_File, state.Current_Section);
+    Write_URL_to_Chromium(context, state, entry, state.Current_File, Chosen_Folder(state));
 }
 
 bool Duplicate_Chromium_URL(Store_Context& context, Bookmark_State& state) {
@@ -624,7 +655,7 @@ void Add_Chromium_Folder(Store_Context& context, Bookmark_State& state, const st
     entry["name"] = name;
     entry["type"] = "folder";
     Write_URL_to_Chromium(context, state, entry.dump(-1, ' ', false, Json::error_handler_t::replace),
-                          state.Current_File, state.Current_Section);
+                          state.Current_File, Chosen_Folder(state));
 }
 
 std::string Chromium_Entry(const Store_Context& context, const Bookmark_State& state) {
@@ -686,10 +717,10 @@ bool Chromium_Runs(const Store_Context&, const std::string& path) {
 }
 
 void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                           const std::string& file, const std::string& folder) {
+                           const std::string& file, const Folder_Choice& folder) {
     state.Write_Failed = false;
-    std::string wanted = folder;
-    while (!wanted.empty() && wanted.back() == '\0') wanted.pop_back();
+    Folder_Choice wanted = folder;
+    while (!wanted.Name.empty() && wanted.Name.back() == '\0') wanted.Name.pop_back();
     std::string problem;
     const std::optional<Json> parsed = Parse_Entry(entry, problem);
     if (!parsed) {
@@ -700,7 +731,7 @@ void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const 
     Failing_On_Error(state, [&] {
         core::Rewrite_File(file, [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
             Bookmarks bookmarks = Read_For_Change(file, bytes);
-            Json* target = wanted.empty() ? nullptr : Find_Folder(bookmarks.document, wanted);
+            Json* target = wanted.Name.empty() ? nullptr : Find_Folder(bookmarks.document, wanted);
             placed = target != nullptr;
             if (!placed) return std::nullopt;  // the file stays as it was
             Json& children = (*target)["children"];
@@ -714,7 +745,7 @@ void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const 
             return Serialise(bookmarks.document, *bytes);
         });
     });
-    if (!placed) Refuse_Missing_Folder(context, state, wanted);
+    if (!placed) Refuse_Missing_Folder(context, state, wanted.Name);
 }
 
 }  // namespace stores

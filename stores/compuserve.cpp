@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "stores/folder_choice.h"
 #include "stores/format_check.h"
 #include "stores/formats.h"
 #include "stores/new_file_template.h"
@@ -41,6 +42,7 @@ bool Place_Entry(Store_Context& context, Bookmark_State& state, const std::strin
     const bool first = context.Options.New_Bookmarks_First;
     bool inside = false;
     bool placed = false;
+    Folder_Seeker seeker(Chosen_Folder(state), Find_Format(formats::Compuserve)->folder_names);
     bool expect_block = false;
     int depth = -1;
     int item_lines = 0;
@@ -59,7 +61,7 @@ bool Place_Entry(Store_Context& context, Bookmark_State& state, const std::strin
         } else if (Is_List_Header(trimmed)) {
             rewrite.Write(line);
             if (!rewrite.Next(line)) break;
-            if (!inside && core::Trim_Blanks(line) == state.Current_Section) {
+            if (!inside && seeker.Is_Chosen(line)) {
                 inside = true;
                 expect_block = true;
                 depth = 0;

@@ -150,21 +150,43 @@ std::string Sqlite_Problem(const Sqlite_Failure& failure) {
     return "cannot be used as Firefox's places database: SQLite says \"" + failure.message + "\"";
 }
 
+// A file that SQLite cannot write, looked into: a connection that may not
+// write cannot remove the log files it makes beside it, so a copy is read.
+struct Read_Only_Places {};
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
 // One connection to an existing places.sqlite: never created, never repaired,
-// its journal mode left as Firefox set it.
+// its journal mode left as Firefox set it. The profile folder is left as it was
+// found: a write-ahead log Firefox left (it stopped without a checkpoint) stays
+// as it is, written into at most, and so does the log's index file; one this
+// connection makes goes with it, since only the connection's own close,
+// holding the database's lock, knows nobody else uses it. Hence a read uses
+// a connection that could write too.
 class Places {
 public:
     Places(const std::string& path, bool writing) {
         if (::access(path.c_str(), F_OK) != 0) throw core::Error_From_Errno(errno, path);
-        const int flags = (writing ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+        const bool log_there = Exists(path + "-wal"), index_there = Exists(path + "-shm");
         try {
-            if (const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr))
+            if (const int rc =
+                    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr))
                 throw Sqlite_Failure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
             sqlite3_extended_result_codes(db_, 1);
             sqlite3_busy_timeout(db_, Busy_Wait_Ms);
             // SQLite falls back to reading a file it may not write.
-            if (writing && sqlite3_db_readonly(db_, "main") == 1)
-                throw Invalid_File_Format(path, "cannot be written: the file is read-only");
+            if (sqlite3_db_readonly(db_, "main") == 1) {
+                if (writing) throw Invalid_File_Format(path, "cannot be written: the file is read-only");
+                throw Read_Only_Places{};
+            }
+            // Closing would write the log into the database and remove it.
+            if (log_there) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            // The log's index kept in memory, as Firefox keeps it, makes no file.
+            // Set before the first read, or SQLite opens the file.
+            if (!index_there) Execute(db_, "PRAGMA locking_mode = EXCLUSIVE");
             if (const std::string problem = Schema_Problem(db_, Roots_Check::Made); !problem.empty())
                 throw Invalid_File_Format(path, problem);
         } catch (...) {
@@ -201,6 +223,10 @@ public:
             fs::copy_file(path, copy_, fs::copy_options::overwrite_existing, error);
             if (!error && fs::exists(path + "-wal"))
                 fs::copy_file(path + "-wal", copy_ + "-wal", fs::copy_options::overwrite_existing, error);
+            // The copies keep the files' modes, and a copy is read through a connection that may write.
+            for (const std::string& copy : {copy_, copy_ + "-wal"})
+                if (!error && fs::exists(copy))
+                    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
             if (!error && Stamps(path) == before) {
                 taken_ = true;
                 return;
@@ -300,10 +326,11 @@ std::vector<Listed_Folder> Folder_Tree(sqlite3* db) {
     return listed;
 }
 
-// The first listed folder with the name, ignoring case, as the folder list offers it.
-const Listed_Folder* Find_Folder(const std::vector<Listed_Folder>& tree, const std::string& name) {
+// The chosen listed folder of the name, ignoring case, as the folder list offers them.
+const Listed_Folder* Find_Folder(const std::vector<Listed_Folder>& tree, const Folder_Choice& chosen) {
+    Folder_Seeker seeker(chosen);
     for (const auto& folder : tree)
-        if (core::Equal_Ignoring_Case(folder.item.Text, core::Trim_Blanks(name))) return &folder;
+        if (seeker.Is_Chosen(folder.item.Text)) return &folder;
     return nullptr;
 }
 
@@ -381,7 +408,7 @@ std::int64_t Page_For(sqlite3* db, const std::string& url) {
 
 // Adds the item as Firefox's own insert does, in one transaction.
 void Insert_Item(Store_Context& context, Bookmark_State& state, const New_Item& item, const std::string& path,
-                 const std::string& folder_name, std::string_view what) {
+                 const Folder_Choice& chosen, std::string_view what) {
     state.Write_Failed = false;
     try {
         Failing_On_Error(state, [&] {
@@ -389,7 +416,7 @@ void Insert_Item(Store_Context& context, Bookmark_State& state, const New_Item& 
             sqlite3* db = places.Db();
             Transaction transaction(db);
             const auto tree = Folder_Tree(db);
-            const Listed_Folder* folder = Find_Folder(tree, folder_name);
+            const Listed_Folder* folder = Find_Folder(tree, chosen);
             if (!folder) {
                 state.Write_Failed = true;
                 return;
@@ -439,14 +466,14 @@ void Insert_Item(Store_Context& context, Bookmark_State& state, const New_Item& 
         throw Invalid_File_Format(path, Sqlite_Problem(failure));
     }
     // Told only once the database is closed, so Firefox is not kept waiting on it.
-    if (state.Write_Failed) Refuse_Missing_Folder(context, state, folder_name);
+    if (state.Write_Failed) Refuse_Missing_Folder(context, state, chosen.Name);
 }
 
 // An item other than a bookmark, added unless Firefox holds the profile.
 void Add_Item(Store_Context& context, Bookmark_State& state, const New_Item& item, std::string_view what,
               Profile_Check in_use) {
     if (in_use(state.Current_File)) return Refuse_In_Use(context, state, what, state.Current_File);
-    Insert_Item(context, state, item, state.Current_File, state.Current_Section, what);
+    Insert_Item(context, state, item, state.Current_File, Chosen_Folder(state), what);
 }
 
 constexpr std::string_view Bookmark_Words = "the bookmark";
@@ -510,8 +537,9 @@ bool Firefox_Profile_In_Use(const std::string& places_path) {
     return held;
 }
 
-// Reads the database, or a copy of it while Firefox holds it. False when
-// neither can be read; a database that is no places database is refused.
+// Reads the database, or a copy of it while Firefox holds it or while it
+// cannot be written. False when neither can be read; a database that is no
+// places database is refused.
 template <typename Reader>
 bool Read_Places(const std::string& path, Reader read) {
     try {
@@ -520,6 +548,7 @@ bool Read_Places(const std::string& path, Reader read) {
         return true;
     } catch (const Sqlite_Failure& failure) {
         if (!failure.Busy()) throw Invalid_File_Format(path, Sqlite_Problem(failure));
+    } catch (const Read_Only_Places&) {
     }
     try {
         const Places_Snapshot snapshot(path);
@@ -567,16 +596,16 @@ void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::s
         state.Use_Holding_File = true;
     }
     if (state.Use_Holding_File) {
-        Hold_Bookmark(context, formats::Firefox, entry, file, state.Current_Section);
+        Hold_Bookmark(context, formats::Firefox, entry, file, Chosen_Folder(state));
         state.Use_Holding_File = false;
         state.Holding_Timer_Enabled = true;
         return;
     }
-    Write_URL_to_Firefox(context, state, entry, file, state.Current_Section);
+    Write_URL_to_Firefox(context, state, entry, file, Chosen_Folder(state));
 }
 
 void Write_URL_to_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                          const std::string& file, const std::string& folder) {
+                          const std::string& file, const Folder_Choice& folder) {
     state.Write_Failed = false;
     if (Refuses_Url(context, state, entry, file)) return;
     const auto blank = entry.find(' ');

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "stores/bookmark_state.h"
+#include "stores/folder_choice.h"
 #include "stores/store_context.h"
 #include "stores/store_procedures.h"
 
@@ -47,7 +48,8 @@ std::string Firefox_Entry(const Store_Context& context, const Bookmark_State& st
 void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
                      Profile_Check in_use = Firefox_Profile_In_Use);
 
-// Places the entry first or last in the folder of the database, as the options
+// Places the entry first or last in the chosen folder of the database (of those
+// with its name, the one at its occurrence in the folder list), as the options
 // say, with no question asked: the holding file's writer. A folder that is not
 // there, or a database Firefox keeps locked, is told and sets Write_Failed; a
 // database this store does not write (another schema, corrupt, read-only)
@@ -55,7 +57,7 @@ void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::s
 // Write_Failed. Titles are cut as Firefox cuts them (Firefox_Title). Nothing
 // is written on any refusal.
 void Write_URL_to_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                          const std::string& file, const std::string& folder);
+                          const std::string& file, const Folder_Choice& folder);
 
 void Add_Firefox_Folder(Store_Context& context, Bookmark_State& state, const std::string& name,
                         Profile_Check in_use = Firefox_Profile_In_Use);

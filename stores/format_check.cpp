@@ -1,7 +1,10 @@
 #include "stores/format_check.h"
 
 #include "core/encodings.h"
+#include "core/files.h"
 #include "core/text.h"
+#include "stores/formats.h"
+#include "stores/store_procedures.h"
 
 namespace stores {
 namespace {
@@ -11,6 +14,20 @@ constexpr std::string_view Utf16be_Bom = "\xFE\xFF";
 bool Starts_With(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
+
+std::optional<std::string> File_Format_Problem(const Format_Row& row, const std::string& path) {
+    const Store_Procedures& store = *row.procedures;
+    if (store.Format_Check == Format_Check_Extent::Whole_File && store.Format_Problem) {
+        const std::optional<std::string> bytes = core::Read_File_If_Exists(path);
+        if (!bytes) return std::nullopt;
+        return store.Format_Problem(*bytes);
+    }
+    // Without a check the file is only opened, to tell whether it is there.
+    const std::optional<std::string> head =
+        core::Read_File_Head_If_Exists(path, store.Format_Problem ? Format_Check_Head_Bytes : 0);
+    if (!head) return std::nullopt;
+    return store.Format_Problem ? store.Format_Problem(*head) : std::string();
+}
 
 std::string Text_File_Problem(std::string_view bytes, std::string_view kind, Empty_File empty) {
     if (Starts_With(bytes, core::Utf16le_Bom) || Starts_With(bytes, Utf16be_Bom))

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "capture/format_flags.h"
+#include "stores/folder_choice.h"
 #include "stores/store_procedures.h"
 
 namespace stores {
@@ -68,6 +69,7 @@ struct Format_Row {
     std::string_view default_folder;
     File_Dialog dialog;
     const Store_Procedures* procedures;
+    Folder_Names folder_names = Folder_Names::Ignoring_Case;
 };
 
 inline constexpr std::string_view Hotlist_Filter = "All files (*.*)|*.*|Hotlist files (*.hot)|*.hot";
@@ -117,7 +119,8 @@ inline constexpr std::array Format_Table{
                Top_Entry_Place::From_The_File,
                "TOPLEVEL",
                {Hotlist_Filter, "Markstow - Select NCSA Mosaic Hotlist file", ".hot", false, ""},
-               &Mosaic_Procedures},
+               &Mosaic_Procedures,
+               Folder_Names::Exact},
     Format_Row{formats::Compuserve,
                "Compuserve Mosaic",
                Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
@@ -125,7 +128,8 @@ inline constexpr std::array Format_Table{
                Top_Entry_Place::From_The_File,
                " ",
                {Hotlist_Filter, "Markstow - Select Compuserve Mosaic Hotlist file", ".hot", false, ""},
-               &Compuserve_Procedures},
+               &Compuserve_Procedures,
+               Folder_Names::Exact},
     Format_Row{formats::Websurfer,
                "Websurfer",
                Flag_Single_File | Flag_Add_Folder | Flag_Duplicate_Check,
@@ -133,7 +137,8 @@ inline constexpr std::array Format_Table{
                Top_Entry_Place::From_The_File,
                "Top Level",
                {Hotlist_Filter, "Markstow - Select Websurfer file", ".hot", false, ""},
-               &Websurfer_Procedures},
+               &Websurfer_Procedures,
+               Folder_Names::Exact},
     Format_Row{formats::FTP_Explorer,
                "FTP Explorer",
                Flag_FTP_Site | Flag_Duplicate_Check,
@@ -158,7 +163,8 @@ inline constexpr std::array Format_Table{
         Top_Entry_Place::From_The_File,
         " ",
         {"All files (*.*)|*.*|Opera Hotlist (*.adr)|*.adr", "Markstow - Select Opera Hotlist", ".adr", false, ""},
-        &Opera_Procedures},
+        &Opera_Procedures,
+        Folder_Names::Exact},
     // A Chromium-family profile's Bookmarks file (Chromium, Chrome, Brave, Edge, Vivaldi).
     Format_Row{formats::Chromium,
                "Chromium / Chrome / Brave / Edge / Vivaldi",

@@ -21,7 +21,7 @@ namespace {
 bool Netscape_Runs(const Store_Context& context, const std::string&) { return Netscape_Process_Running(context); }
 
 void Write_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry, const std::string& file,
-                    const std::string& folder) {
+                    const Folder_Choice& folder) {
     Write_URL_to_Netscape(context, state, entry, file, folder);
 }
 
@@ -36,9 +36,15 @@ constexpr std::string_view Separator = "||";
 struct Held_Record {
     std::string format;
     std::string file;
-    std::string folder;
+    Folder_Choice folder{""};
     std::string entry;
 };
+
+// A folder that is not the first of its name is told by its occurrence after
+// the format ("Chromium#1"): a version that cannot tell folders apart sees a
+// format it does not know and keeps the record, rather than filing it into the
+// first folder of that name.
+constexpr char Occurrence_Mark = '#';
 
 // A record without its separators is not ours to place.
 bool Parse_Held(std::string_view record, Held_Record& held) {
@@ -49,14 +55,22 @@ bool Parse_Held(std::string_view record, Held_Record& held) {
         held.format = std::string(record.substr(Separator.size(), end - Separator.size()));
         record.remove_prefix(end + Separator.size());
     }
+    held.folder.Occurrence = 0;
+    if (const auto mark = held.format.find(Occurrence_Mark); mark != std::string::npos) {
+        const std::string number = held.format.substr(mark + 1);
+        if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        held.folder.Occurrence = std::stoi(number);
+        held.format.resize(mark);
+    }
     const auto p1 = record.find(Separator);
     if (p1 == std::string_view::npos) return false;
     const auto p2 = record.find(Separator, p1 + Separator.size());
     if (p2 == std::string_view::npos) return false;
     held.file = std::string(record.substr(0, p1));
-    held.folder.clear();
+    held.folder.Name.clear();
     for (const char c : record.substr(p1 + Separator.size(), p2 - p1 - Separator.size()))
-        if (c != '|') held.folder += c;
+        if (c != '|') held.folder.Name += c;
     held.entry = std::string(record.substr(p2 + Separator.size()));
     return true;
 }
@@ -70,7 +84,7 @@ const Holding_Writer* Find_Holding_Writer(std::string_view format) {
 }
 
 void Hold_Bookmark(Store_Context& context, std::string_view format, const std::string& entry, const std::string& file,
-                   const std::string& folder) {
+                   const Folder_Choice& folder) {
     std::string one_line;
     for (std::size_t i = 0; i < entry.size(); ++i) {
         if (entry.compare(i, 2, "\r\n") == 0) {
@@ -82,8 +96,11 @@ void Hold_Bookmark(Store_Context& context, std::string_view format, const std::s
             one_line += entry[i];
         }
     }
-    std::string record = file + "||" + folder + "||" + one_line + "\r\n";
-    if (format != formats::Netscape) record = "||" + std::string(format) + "||" + record;
+    std::string record = file + "||" + folder.Name + "||" + one_line + "\r\n";
+    if (folder.Occurrence > 0)
+        record = "||" + std::string(format) + Occurrence_Mark + std::to_string(folder.Occurrence) + "||" + record;
+    else if (format != formats::Netscape)
+        record = "||" + std::string(format) + "||" + record;
     core::Ensure_Folder_Of(context.Holding_File);
     // The whole file is written anew, so a failure never leaves half a record
     // for the next one to be glued onto.
@@ -108,7 +125,7 @@ bool Flush_Holding(Store_Context& context, Bookmark_State& state, Flush_Scope sc
     for (const auto& record : records) {
         Held_Record held;
         // A record with no folder would be passed over by the writer, not placed.
-        if (!Parse_Held(record, held) || held.folder.find_first_not_of('\0') == std::string::npos) {
+        if (!Parse_Held(record, held) || held.folder.Name.find_first_not_of('\0') == std::string::npos) {
             kept.push_back(record);
             continue;
         }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "stores/bookmark_state.h"
+#include "stores/folder_choice.h"
 #include "stores/store_context.h"
 
 namespace stores {
@@ -14,8 +15,10 @@ namespace stores {
 //
 // One record a line. A Netscape bookmark waits as `file||folder||entry`, as it
 // always has, so holding files of earlier versions flush as before; a bookmark
-// of any other format waits as `||format||file||folder||entry` (a record whose
-// file is empty names its format next). `entry` is the text the format's writer
+// of any other format, or one for a folder that is not the first of its name,
+// waits as `||format||file||folder||entry` (a record whose file is empty names
+// its format next; the format is followed by "#" and the occurrence, see
+// Folder_Choice, for a folder that is not the first of its name). `entry` is the text the format's writer
 // takes, on one line.
 
 // How a format's held bookmarks are written. A format joins by a row in
@@ -28,7 +31,7 @@ struct Holding_Writer {
     // Write_Failed (after telling the user) when it cannot, or throws
     // core::Run_Error when the file cannot be read or written.
     void (*Write)(Store_Context& context, Bookmark_State& state, const std::string& entry, const std::string& file,
-                  const std::string& folder);
+                  const Folder_Choice& folder);
 };
 
 // The writer of a format's held bookmarks, or nullptr for a format that holds none.
@@ -37,7 +40,7 @@ const Holding_Writer* Find_Holding_Writer(std::string_view format);
 // Appends a record to the holding file (made, with its folder, when missing),
 // under the holding file's lock. Line breaks in the entry become blanks.
 void Hold_Bookmark(Store_Context& context, std::string_view format, const std::string& entry, const std::string& file,
-                   const std::string& folder);
+                   const Folder_Choice& folder);
 
 enum class Flush_Scope {
     Every_Record,        // write them all now

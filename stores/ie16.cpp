@@ -78,6 +78,7 @@ void Write_URL_to_Internet_Explorer_16(Store_Context& context, Bookmark_State& s
 }
 
 const Store_Procedures IE16_Procedures{
-    nullptr, Write_URL_to_Internet_Explorer_16, nullptr, nullptr, nullptr, IE16_Entry, IE16_Format_Problem};
+    nullptr, Write_URL_to_Internet_Explorer_16, nullptr, nullptr, nullptr, IE16_Entry, IE16_Format_Problem,
+    nullptr, Format_Check_Extent::Head};
 
 }  // namespace stores

@@ -4,7 +4,9 @@
 
 #include "core/text.h"
 #include "stores/date_text.h"
+#include "stores/folder_choice.h"
 #include "stores/format_check.h"
+#include "stores/formats.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
 #include "stores/record_rewrite.h"
@@ -36,6 +38,7 @@ bool Place_Item(Store_Context& context, Bookmark_State& state, const std::string
     bool inside = false;
     bool found = false;
     bool placed = false;
+    Folder_Seeker seeker(Chosen_Folder(state), Find_Format(formats::Mosaic)->folder_names);
     long long number = 0;
     const auto place = [&] {
         rewrite.Write("Item" + std::to_string(number++) + "=" + value);
@@ -57,7 +60,7 @@ bool Place_Item(Store_Context& context, Bookmark_State& state, const std::string
         } else if (Is_Menu_Name(line)) {
             if (inside && !placed) place();
             // Only the first menu of that name: a second one keeps its numbers.
-            inside = !found && Menu_Name_Of(line) == state.Current_Section;
+            inside = seeker.Is_Chosen(Menu_Name_Of(line));
             if (inside) {
                 found = true;
                 number = 0;

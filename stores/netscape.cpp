@@ -11,9 +11,11 @@
 #include "core/version.h"
 #include "platform/help.h"
 #include "settings/registry_access.h"
+#include "stores/folder_choice.h"
 #include "stores/format_check.h"
 #include "stores/formats.h"
 #include "stores/html_text.h"
+#include "stores/netscape_format.h"
 #include "stores/new_file_template.h"
 #include "stores/record_rewrite.h"
 #include "stores/store_procedures.h"
@@ -21,8 +23,6 @@
 
 namespace stores {
 namespace {
-
-constexpr std::string_view Doctype = "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
 
 // True when a line outside every <DL> holds a bookmark or a folder header
 // before any <DL> of its own: the file lists its top level without a <DL>
@@ -39,7 +39,7 @@ bool Ends_Listing(std::string_view line) {
 }
 
 void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string& entry) {
-    Write_URL_to_Netscape(context, state, entry, state.Current_File, state.Current_Section);
+    Write_URL_to_Netscape(context, state, entry, state.Current_File, Chosen_Folder(state));
 }
 
 std::string Netscape_Entry(const Store_Context& context, const Bookmark_State& state) {
@@ -52,22 +52,6 @@ std::string Netscape_Entry(const Store_Context& context, const Bookmark_State& s
     return anchor + description + "</A>";
 }
 
-// "" when the bytes are a bookmark file: the doctype first, ignoring case.
-std::string Netscape_Format_Problem(std::string_view bytes) {
-    const std::string kind = "Netscape bookmark file";
-    if (std::string problem = Text_File_Problem(bytes, kind, Empty_File::Refused); !problem.empty()) return problem;
-    // Browsers write the doctype first; blanks and comments may come before it.
-    std::string_view text = core::Without_Utf8_Bom(bytes);
-    for (;;) {
-        text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
-        if (text.substr(0, 4) != "<!--") break;
-        const auto end = text.find("-->", 4);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 3);
-    }
-    if (core::Starts_With_Ignoring_Case(text, Doctype)) return {};
-    return "is not a " + kind + ": it does not start with " + std::string(Doctype);
-}
-
 void Add_Netscape_Separator(Store_Context& context, Bookmark_State& state) {
     if (Is_Netscape_Running(context, state)) {
         platform::Tell(context.Dialogs,
@@ -76,7 +60,7 @@ void Add_Netscape_Separator(Store_Context& context, Bookmark_State& state) {
                        platform::Icon::Exclamation, platform::help::Netscape_Running);
         return;
     }
-    Write_URL_to_Netscape(context, state, "<HR>", state.Current_File, state.Current_Section);
+    Write_URL_to_Netscape(context, state, "<HR>", state.Current_File, Chosen_Folder(state));
 }
 
 }  // namespace
@@ -88,7 +72,8 @@ const Store_Procedures Netscape_Procedures{Always_Listed<Read_Netscape_Headers>,
                                            Add_Netscape_Header,
                                            Netscape_Entry,
                                            Netscape_Format_Problem,
-                                           Add_Netscape_Separator};
+                                           Add_Netscape_Separator,
+                                           Format_Check_Extent::Head};
 
 std::string Search_for_Header(std::string_view line) {
     const auto h3 = core::Find_Ignoring_Case(line, "<H3");
@@ -125,8 +110,9 @@ void Read_Netscape_Headers(Store_Context&, const Bookmark_State& state, Folder_L
 }
 
 void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                           const std::string& file, std::string folder) {
+                           const std::string& file, Folder_Choice chosen) {
     state.Write_Failed = false;
+    std::string& folder = chosen.Name;
     while (!folder.empty() && folder.back() == '\0') folder.pop_back();
     if (folder.empty()) {
         Refuse_Missing_Folder(context, state, folder);  // no folder places nothing: never a silent success
@@ -137,6 +123,7 @@ void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const 
         Record_Rewrite rewrite(file);
         const bool first = context.Options.New_Bookmarks_First;
         const bool top_level = folder == Top_Level_Of_Listing;
+        Folder_Seeker seeker(chosen);
         bool inside = top_level;
         bool placed = false;
         bool rootless = false;  // the top level's items stand outside any <DL>
@@ -145,7 +132,7 @@ void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const 
         while (rewrite.Next(line)) {
             if (line.empty()) continue;  // a rewrite drops empty lines, as it always has
             const Line_Tags tags = Scan_Line_Tags(line);
-            if (!placed && tags.H3 && core::Equal_Ignoring_Case(Search_for_Header(line), folder)) inside = true;
+            if (!top_level && tags.H3 && seeker.Is_Chosen(Search_for_Header(line))) inside = true;
             if (inside && top_level && !rootless && depth == 0 && Item_Before_Body(line)) {
                 // No <DL> holds the whole listing: its first <DL> is a folder's.
                 rootless = true;
@@ -207,7 +194,7 @@ void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const st
     }
     const std::string entry = "<DT><H3 ADD_DATE=\"" + std::to_string(context.Clock.Unix_Time()) + "\">" +
                               Escape_Html_Text(name) + "</H3>\r\n<DL><p>\r\n</DL><p>";
-    Write_URL_to_Netscape(context, state, entry, state.Current_File, state.Current_Section);
+    Write_URL_to_Netscape(context, state, entry, state.Current_File, Chosen_Folder(state));
 }
 
 bool Duplcate_Netscape_URL(Store_Context& context, Bookmark_State& state) {
@@ -308,7 +295,7 @@ int Create_New_Netscape_File(Store_Context&, const std::string& path, const std:
     const std::string title_line = "<title>" + escaped + "</title>";
     const std::string heading = "<H1>" + escaped + "</H1>";
     const std::string created = "This bookmark file was created by Markstow " + core::Version_Text();
-    return Write_New_File_Lines(path, {Doctype, "<!-- This file was generated by Markstow. -->",
+    return Write_New_File_Lines(path, {Netscape_Doctype, "<!-- This file was generated by Markstow. -->",
                                        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
                                        "<html>", "<head>", title_line, "</head>", "<body>", heading, " ", "<DL><p> ",
                                        "</DL><p>", "<HR>", created, "</body>", ""});

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "stores/bookmark_state.h"
+#include "stores/folder_choice.h"
 #include "stores/holding.h"
 #include "stores/store_context.h"
 
@@ -15,14 +16,15 @@ std::string Search_for_Header(std::string_view line);
 
 void Read_Netscape_Headers(Store_Context& context, const Bookmark_State& state, Folder_List& folders);
 
-// Places the entry (lines separated by CR LF) in the folder: first or last in
+// Places the entry (lines separated by CR LF) in the chosen folder (of those
+// with its name, the one at its occurrence in file order): first or last in
 // it as the options say. In a file whose top level has no <DL> around it, the
 // top level's first place is before its first item and its last is before the
 // page's closing tag (or the end of the file). A folder that is not in the file
 // refuses the entry, tells the user, sets Write_Failed and leaves the file as
 // it was.
 void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                           const std::string& file, std::string folder);
+                           const std::string& file, Folder_Choice folder);
 
 void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const std::string& name);
 
@@ -41,7 +43,7 @@ int Create_New_Netscape_File(Store_Context& context, const std::string& path, co
 // The holding file (stores/holding.h) for Netscape bookmarks: one waits there
 // while Netscape runs.
 void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& entry, const std::string& file,
-                                   const std::string& folder);
+                                   const Folder_Choice& folder);
 // Moves every held bookmark, of any format, into its file. A record that cannot
 // be placed (its file or folder is gone) stays held; the holding file goes once
 // it is empty.

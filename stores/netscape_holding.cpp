@@ -5,7 +5,7 @@
 namespace stores {
 
 void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& entry, const std::string& file,
-                                   const std::string& folder) {
+                                   const Folder_Choice& folder) {
     Hold_Bookmark(context, formats::Netscape, entry, file, folder);
 }
 

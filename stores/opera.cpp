@@ -4,7 +4,9 @@
 
 #include "core/encodings.h"
 #include "core/text.h"
+#include "stores/folder_choice.h"
 #include "stores/format_check.h"
+#include "stores/formats.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
 #include "stores/record_rewrite.h"
@@ -143,9 +145,9 @@ void Read_opera_Headers(Store_Context&, const Bookmark_State& state, Folder_List
 }
 
 void Write_URL_to_Opera(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                        const std::string& file, const std::string& folder) {
+                        const std::string& file, const Folder_Choice& folder) {
     state.Write_Failed = false;
-    const bool adding_folder = folder == " ";
+    const bool adding_folder = folder.Name == " ";
     const char* const what = adding_folder ? "Folder" : "URL";
     if (!Entry_Is_One_Block(entry, adding_folder)) {
         Refuse_Entry(context, state, what, file,
@@ -168,10 +170,11 @@ void Write_URL_to_Opera(Store_Context& context, Bookmark_State& state, const std
         const long long folders = cursor.Count(Folder_Count);
         rewrite.Write(std::to_string(adding_folder ? folders + 1 : folders));
 
+        Folder_Seeker seeker(folder, Find_Format(formats::Opera)->folder_names);
         for (long long block = 0; block < folders; ++block) {
             const std::string name(cursor.Line(Folder_Name));
             rewrite.Write(name);
-            const bool here = !adding_folder && !placed && Shown_Name(name) == folder;
+            const bool here = !adding_folder && seeker.Is_Chosen(Shown_Name(name));
             const long long items = cursor.Count(Item_Count);
             rewrite.Write(std::to_string(here ? items + 1 : items));
             for (long long item = 0; item < items; ++item) {
@@ -202,7 +205,7 @@ void Write_URL_to_Opera(Store_Context& context, Bookmark_State& state, const std
         if (placed) rewrite.Replace_File();
     });
     // Told only once the temporary file is gone, so none is left while the message waits.
-    if (!placed) Refuse_Missing_Folder(context, state, folder);
+    if (!placed) Refuse_Missing_Folder(context, state, folder.Name);
 }
 
 void Add_Opera_Folder(Store_Context& context, Bookmark_State& state, const std::string& name) {
@@ -257,12 +260,14 @@ const Store_Procedures Opera_Procedures{Always_Listed<Read_opera_Headers>,
                                                 return;
                                             }
                                             Write_URL_to_Opera(context, state, entry, state.Current_File,
-                                                               state.Current_Section);
+                                                               Chosen_Folder(state));
                                         },
                                         Duplicate_Opera_URL,
                                         Create_New_Opera_File,
                                         Add_Opera_Folder,
                                         Opera_Entry,
-                                        Opera_Format_Problem};
+                                        Opera_Format_Problem,
+                                        nullptr,
+                                        Format_Check_Extent::Head};
 
 }  // namespace stores

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "stores/bookmark_state.h"
+#include "stores/folder_choice.h"
 #include "stores/store_context.h"
 
 namespace stores {
@@ -16,11 +17,12 @@ namespace stores {
 void Read_opera_Headers(Store_Context& context, const Bookmark_State& state, Folder_List& folders);
 
 // Adds the entry: an item block (name, line count, lines) as the last item of
-// `folder`, or, when folder is " ", a folder block (name, "0") as the last
+// the chosen `folder` (two folder blocks may share a name), or, when its name is
+// " ", a folder block (name, "0") as the last
 // top-level folder; the counts are rewritten to match. A folder not in the file
 // or an entry that does not form one block is refused (Write_Failed).
 void Write_URL_to_Opera(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                        const std::string& file, const std::string& folder);
+                        const std::string& file, const Folder_Choice& folder);
 
 // Adds an empty folder named `name` after the last folder of Current_File.
 void Add_Opera_Folder(Store_Context& context, Bookmark_State& state, const std::string& name);

@@ -53,11 +53,10 @@ Registration Giving_Problems(Store_Context& context, const std::string& path, in
 // Why an existing, readable file cannot be registered in the format's row; ""
 // when it can. Reading it may throw core::Run_Error.
 std::string Existing_File_Problem(const Format_Row& row, const std::string& path) {
-    if (const auto check = row.procedures->Format_Problem) {
-        const std::optional<std::string> bytes = core::Read_File_If_Exists(path);
-        if (!bytes) throw core::Error_From_Errno(ENOENT, path);  // gone since it was looked at
-        std::string problem = check(*bytes);
-        if (!problem.empty()) return problem;
+    if (row.procedures->Format_Problem) {
+        const std::optional<std::string> problem = File_Format_Problem(row, path);
+        if (!problem) throw core::Error_From_Errno(ENOENT, path);  // gone since it was looked at
+        if (!problem->empty()) return *problem;
     }
     // Every save replaces the file (the one a link names) through a new file
     // beside it, so a folder that cannot be written fails every save.

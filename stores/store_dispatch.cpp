@@ -82,7 +82,7 @@ void Write_URL_to_Bookmark(Store_Context& context, Bookmark_State& state) {
     }
     const std::string entry = Entry_Text(context, state);
     if (format == formats::Netscape && state.Use_Holding_File) {
-        Write_URL_to_Netscape_Holding(context, entry, state.Current_File, state.Current_Section);
+        Write_URL_to_Netscape_Holding(context, entry, state.Current_File, Chosen_Folder(state));
         state.Use_Holding_File = false;
         state.Holding_Timer_Enabled = true;
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,6 +9,16 @@
 #include "stores/store_context.h"
 
 namespace stores {
+
+// How much of a file a store's Format_Problem needs to see.
+enum class Format_Check_Extent {
+    Whole_File,  // the check parses the document (JSON, XML, a database) or looks at every line
+    Head,        // the check looks only at how the file starts: its first Format_Check_Head_Bytes
+};
+
+// What a check of the head of a file is given: room for any prologue a
+// program writes before its first bookmark.
+inline constexpr std::size_t Format_Check_Head_Bytes = 64 * 1024;
 
 // What one format's store provides to the dispatch. A missing procedure means
 // the format has no such operation.
@@ -33,7 +45,18 @@ struct Store_Procedures {
     std::string (*Format_Problem)(std::string_view bytes) = nullptr;
     // Adds a separator where a bookmark would go in Current_Section; Write_Failed.
     void (*Add_Separator)(Store_Context&, Bookmark_State&) = nullptr;
+    // What Format_Problem is given (File_Format_Problem below reads it): a
+    // large file whose check needs only its head is not read twice.
+    Format_Check_Extent Format_Check = Format_Check_Extent::Whole_File;
 };
+
+struct Format_Row;
+
+// The format's check of the existing file at `path` (stores/format_check.cpp),
+// given as much of the file as the check needs: the problem, "" when the store
+// can work with the file or the format has no check, and nothing when the file
+// does not exist. Failing to read it throws core::Run_Error.
+std::optional<std::string> File_Format_Problem(const Format_Row& row, const std::string& path);
 
 // A reader for the contract from one that lists whatever it finds.
 template <void (*Reader)(Store_Context&, const Bookmark_State&, Folder_List&)>

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/text.h"
+#include "stores/folder_choice.h"
 #include "stores/format_check.h"
+#include "stores/formats.h"
 #include "stores/new_file_template.h"
 #include "stores/record_reader.h"
 #include "stores/record_rewrite.h"
@@ -38,6 +40,7 @@ bool Place_Line(Store_Context& context, Bookmark_State& state, const std::string
     bool in_section = false;
     bool found = false;
     bool written = false;
+    Folder_Seeker seeker(Chosen_Folder(state), Find_Format(formats::Websurfer)->folder_names);
     for (std::string line; rewrite.Next(line);) {
         if (core::Is_No_Value(line)) {
             if (in_section && !written) {
@@ -52,7 +55,7 @@ bool Place_Line(Store_Context& context, Bookmark_State& state, const std::string
                 rewrite.Write(entry);
                 written = true;
             }
-            in_section = !found && Section_Name(line) == state.Current_Section;
+            in_section = seeker.Is_Chosen(Section_Name(line));
             found = found || in_section;
             rewrite.Write(line);
             if (in_section && first && !written) {

@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
+#include "stores/folder_choice.h"
 #include "stores/format_check.h"
 #include "stores/formats.h"
 #include "stores/new_file_template.h"
@@ -73,14 +74,15 @@ void For_Each_Item(const Xml_Document& document, int parent, int level, Each&& e
 }
 
 // The element the folder argument names: <xbel> for the top entry, else the
-// first folder whose title equals it ignoring case; -1 when none does.
-int Find_Folder(const Xml_Document& document, const std::string& folder) {
-    if (folder == Top_Level_Of_Listing) return 0;
+// chosen one of the folders with that title, in listing order; -1 when none is.
+int Find_Folder(const Xml_Document& document, const Folder_Choice& folder) {
+    if (folder.Name == Top_Level_Of_Listing) return 0;
     int found = -1;
+    Folder_Seeker seeker(folder);
     For_Each_Item(document, 0, 0, [&](int element, int) {
         if (found >= 0 || document.elements[element].name != "folder") return;
         const auto title = Title_Of(document, element);
-        if (title && core::Equal_Ignoring_Case(*title, folder)) found = element;
+        if (title && !title->empty() && seeker.Is_Chosen(*title)) found = element;
     });
     return found;
 }
@@ -194,10 +196,10 @@ void Read_XBEL_Folders(Store_Context&, const Bookmark_State& state, Folder_List&
 }
 
 void Write_URL_to_XBEL(Store_Context& context, Bookmark_State& state, const std::string& entry, const std::string& file,
-                       const std::string& folder, std::string_view what) {
+                       const Folder_Choice& folder, std::string_view what) {
     state.Write_Failed = false;
-    if (core::Is_No_Value(folder)) {
-        Refuse_Missing_Folder(context, state, folder);  // no folder places nothing: never a silent success
+    if (core::Is_No_Value(folder.Name)) {
+        Refuse_Missing_Folder(context, state, folder.Name);  // no folder places nothing: never a silent success
         return;
     }
     if (!core::Is_Utf8(entry)) {
@@ -228,18 +230,18 @@ void Write_URL_to_XBEL(Store_Context& context, Bookmark_State& state, const std:
         });
     });
     // Told only once the temporary file is gone, so none is left while the message waits.
-    if (outcome == Outcome::No_Folder) Refuse_Missing_Folder(context, state, folder);
+    if (outcome == Outcome::No_Folder) Refuse_Missing_Folder(context, state, folder.Name);
     if (outcome == Outcome::Not_Well_Formed)
         Refuse_Entry(context, state, what, file, "the text would not be well-formed XML in the file");
 }
 
 void Add_XBEL_Folder(Store_Context& context, Bookmark_State& state, const std::string& name) {
     Write_URL_to_XBEL(context, state, "<folder>\r\n<title>" + Escape_XML_Text(name) + "</title>\r\n</folder>",
-                      state.Current_File, state.Current_Section, "Folder");
+                      state.Current_File, Chosen_Folder(state), "Folder");
 }
 
 void Add_XBEL_Separator(Store_Context& context, Bookmark_State& state) {
-    Write_URL_to_XBEL(context, state, "<separator/>", state.Current_File, state.Current_Section, "Separator");
+    Write_URL_to_XBEL(context, state, "<separator/>", state.Current_File, Chosen_Folder(state), "Separator");
 }
 
 bool Duplicate_XBEL_URL(Store_Context& context, Bookmark_State& state) {
@@ -314,7 +316,7 @@ std::string XBEL_Format_Problem(std::string_view bytes) { return XBEL_Problem(by
 const Store_Procedures XBEL_Procedures{Always_Listed<Read_XBEL_Folders>,
                                        [](Store_Context& context, Bookmark_State& state, const std::string& entry) {
                                            Write_URL_to_XBEL(context, state, entry, state.Current_File,
-                                                             state.Current_Section);
+                                                             Chosen_Folder(state));
                                        },
                                        Duplicate_XBEL_URL,
                                        Create_New_XBEL_File,

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "stores/bookmark_state.h"
+#include "stores/folder_choice.h"
 #include "stores/store_context.h"
 #include "stores/store_procedures.h"
 
@@ -22,14 +23,15 @@ void Read_XBEL_Folders(Store_Context& context, const Bookmark_State& state, Fold
 // Inserts the entry (elements on lines separated by CR LF, the first and the
 // last line at the level of the folder's children, the lines between one step
 // deeper) as the first or last child of `folder`, as New_Bookmarks_First says.
-// The folder is the first whose title equals it ignoring case; the top entry
+// The folder is the chosen one of those whose title equals its name ignoring
+// case, in listing order; the top entry
 // names the <xbel> element itself. Lines take the file's own line ending and
 // the indentation of the folder's children. A folder not in the file, or an
 // entry that is not UTF-8 or not well-formed in the file, is refused with a
 // message and Write_Failed, leaving the file as it was. `what` names the
 // entry in such a message ("URL", "Folder", "Separator").
 void Write_URL_to_XBEL(Store_Context& context, Bookmark_State& state, const std::string& entry, const std::string& file,
-                       const std::string& folder, std::string_view what = "URL");
+                       const Folder_Choice& folder, std::string_view what = "URL");
 
 // Adds an empty folder named `name` inside Current_Section.
 void Add_XBEL_Folder(Store_Context& context, Bookmark_State& state, const std::string& name);

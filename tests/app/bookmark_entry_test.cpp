@@ -127,7 +127,7 @@ TEST_F(Bookmark_Entry, ChooseFolderStripsIndentationAndWritesTheChoice) {
     program.files.Add(program.store, {path, "News", "Netscape"});
     app::Choose_File(program, 0);
 
-    app::Choose_Folder(program, 0, "          Deep");
+    app::Choose_Folder(program, 0, Nested_Folders, 3);
     EXPECT_EQ(program.state.Current_Section, "Deep");
     EXPECT_EQ(program.files[0].Folder, "Deep");
     EXPECT_EQ(program.store.Get(settings::keys::Current_Bookmark_File), path);
@@ -137,6 +137,34 @@ TEST_F(Bookmark_Entry, ChooseFolderStripsIndentationAndWritesTheChoice) {
     EXPECT_EQ(program.store.Get("Bookmark List", "Section 0"), "News");
     // Choosing the file again opens it on that folder.
     EXPECT_EQ(app::Choose_File(program, 0).Selected_Folder, 3u);
+}
+
+TEST_F(Bookmark_Entry, TheChosenOfTwoFoldersWithOneNameIsTheOneWrittenTo) {
+    const std::string path = Netscape_File();
+    program.files.Add(program.store, {path, "Local", "Netscape"});
+    app::Choose_File(program, 0);
+    struct Case {
+        std::size_t chosen;
+        int occurrence;
+        const char* before;  // the line the bookmark must follow
+    };
+    for (const Case& c : {Case{4, 1, "    <DT><H3>Local</H3>\n    <DL><p>\n"},
+                          Case{2, 0, "        <DT><H3>Local</H3>\n        <DL><p>\n"}}) {
+        Write_Bytes(path, Nested_Netscape_File);
+        app::Choose_Folder(program, 0, Nested_Folders, c.chosen);
+        EXPECT_EQ(program.state.Current_Section, "Local");
+        EXPECT_EQ(program.state.Current_Section_Occurrence, c.occurrence);
+        program.options.New_Bookmarks_First = true;
+        program.state.Bookmark_URL = "http://new.example/";
+        program.state.Bookmark_Description = "New";
+        auto context = program.Store_Context();
+        stores::Write_URL_to_Bookmark(context, program.state);
+        ASSERT_FALSE(program.state.Write_Failed);
+        const std::string after = test_support::Read_Bytes(path);
+        const auto place = after.find(c.before);
+        ASSERT_NE(place, std::string::npos);
+        EXPECT_EQ(after.find("<DT><A HREF=\"http://new.example/\""), place + std::string(c.before).size()) << after;
+    }
 }
 
 TEST_F(Bookmark_Entry, BookmarkTabsNeedARegisteredCurrentFile) {

@@ -78,7 +78,9 @@ TEST_F(Cli_Netscape, NewFileFilledByCommandsReadsBackInAnIndependentParser) {
     EXPECT_EQ(parsed.separators, 2);  // the template's own and the one added
 
     const auto listed = Run({"folders", file, "--format", "Netscape"});
-    EXPECT_EQ(listed.out, "0\tTop Level of Listing\n0\tTools & Tricks\n1\tNested\n");
+    EXPECT_EQ(listed.out,
+              "0\tTop Level of Listing\tTop Level of Listing\n0\tTools & Tricks\tTools & Tricks\n"
+              "1\tNested\tTools & Tricks/Nested\n");
 }
 
 // A name given is written as the name, with the description below it, even
@@ -92,6 +94,40 @@ TEST_F(Cli_Netscape, ANameGivenSplitsThatSave) {
     EXPECT_NE(bytes.find("\">Name</A>\r\n<DD>Desc\r\n"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("\">Only</A>\r\n"), std::string::npos) << bytes;
     EXPECT_EQ(bytes.find("<DD>Only"), std::string::npos) << bytes;
+}
+
+// Two folders named Linux: a path reaches either, a bare name the first, and
+// the command says which others share the name.
+TEST_F(Cli_Netscape, FolderPathsReachEachOfTwoFoldersWithOneName) {
+    const std::string file = home.File("b.htm");
+    Ok({"new", file, "--format", "Netscape"});
+    for (const char* parent : {"A", "B"}) {
+        Ok({"add-folder", file, "--format", "Netscape", "--name", parent});
+        Ok({"add-folder", file, "--format", "Netscape", "--name", "Linux", "--folder", parent});
+    }
+    const auto listed = Run({"folders", file, "--format", "Netscape"});
+    EXPECT_EQ(listed.out,
+              "0\tTop Level of Listing\tTop Level of Listing\n0\tA\tA\n1\tLinux\tA/Linux\n0\tB\tB\n"
+              "1\tLinux\tB/Linux\n");
+
+    Ok({"add", file, "--format", "Netscape", "--url", "http://second.example/", "--description", "Second", "--folder",
+        "b/linux"});
+    const auto bare = Run({"add", file, "--format", "Netscape", "--url", "http://first.example/", "--description",
+                           "First", "--folder", "Linux"});
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    EXPECT_NE(bare.err.find("\"A/Linux\", is used"), std::string::npos) << bare.err;
+    EXPECT_NE(bare.err.find("B/Linux"), std::string::npos) << bare.err;
+
+    const std::string bytes = Read_Bytes(file);
+    const auto second_folder = bytes.rfind(">Linux</H3>");
+    const auto first_folder = bytes.find(">Linux</H3>");
+    EXPECT_GT(bytes.find("http://second.example/"), second_folder) << bytes;
+    EXPECT_GT(bytes.find("http://first.example/"), first_folder) << bytes;
+    EXPECT_LT(bytes.find("http://first.example/"), second_folder) << bytes;
+
+    const auto missing = Run({"add", file, "--format", "Netscape", "--url", "http://c.example/", "--description", "C",
+                              "--folder", "C/Linux"});
+    EXPECT_EQ(missing.status, 1) << missing.err;
 }
 
 TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
@@ -128,6 +164,40 @@ TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err, "markstow-cli: Unknown File Format - CuteFTP\n");
     EXPECT_EQ(Run({"add", file, "--format", "Netscape", "--url", "", "--description", "x"}).status, 1);
+}
+
+// Internet Explorer for the Mac writes <HTML> before the doctype: every command
+// takes its file, as browsers do; a page that lists no bookmarks stays refused
+// by each, and untouched.
+TEST_F(Cli_Netscape, DoctypeAfterATagIsTakenAndAPageOfLinksRefused) {
+    const std::string mac = home.File("Favorites.html");
+    test_support::Write_Bytes(
+        mac,
+        "<HTML>\r<!DOCTYPE NETSCAPE-Bookmark-file-1>\r<TITLE>Favorites</TITLE>\r<H1>Favorites</H1>\r"
+        "<DL><p>\r<DT><H3 FOLDED>News</H3>\r<DL><p>\r</DL><p>\r</DL><p>\r</HTML>\r");
+    const auto folders = Run({"folders", mac, "--format", "Netscape"});
+    EXPECT_EQ(folders.status, 0) << folders.err;
+    EXPECT_NE(folders.out.find("\n0\tNews"), std::string::npos) << folders.out;
+    Ok({"add", mac, "--format", "Netscape", "--url", "http://a.example/", "--folder", "News"});
+    EXPECT_NE(Read_Bytes(mac).find("<DL><p>\r<DT><A HREF=\"http://a.example/\""), std::string::npos) << Read_Bytes(mac);
+    Ok({"register", mac, "--format", "Netscape"});
+
+    const std::string page = home.File("reading.html");
+    const std::string links =
+        "<!DOCTYPE html>\n<html><body>\n<ul>\n<li><a href=\"http://a.example/\">A</a></li>\n</ul>\n"
+        "</body></html>\n";
+    test_support::Write_Bytes(page, links);
+    for (const std::string command : {"folders", "add", "register"}) {
+        std::vector<std::string> args{command, page, "--format", "Netscape"};
+        if (command == "add") args.insert(args.end(), {"--url", "http://b.example/"});
+        const auto refused = Run(args);
+        EXPECT_EQ(refused.status, 2) << command;
+        EXPECT_NE(refused.err.find("is not a Netscape bookmark file: it does not start with "
+                                   "<!DOCTYPE NETSCAPE-Bookmark-file-1>"),
+                  std::string::npos)
+            << command << ": " << refused.err;
+    }
+    EXPECT_EQ(Read_Bytes(page), links);
 }
 
 }  // namespace

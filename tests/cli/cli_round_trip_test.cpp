@@ -29,11 +29,11 @@ TEST_P(Cli_Round_Trip, NewFileHoldsWhatWasAdded) {
     const Format_Case& c = GetParam();
     const std::string file = home.File("store");
     Ok({"new", file, "--format", c.format});
-    std::string expected_folders = "0\t" + c.top + "\n";
+    std::string expected_folders = "0\t" + c.top + "\t" + c.top + "\n";
     if (c.folders) {
         Ok({"add-folder", file, "--format", c.format, "--name", "Reading"});
         Ok({"add-folder", file, "--format", c.format, "--name", "Tools"});
-        expected_folders += "0\tReading\n0\tTools\n";
+        expected_folders += "0\tReading\tReading\n0\tTools\tTools\n";
     }
     const std::vector<std::string> urls{"http://one.example/a", "https://two.example/b?x=1", "ftp://three.example/c/"};
     Ok({"add", file, "--format", c.format, "--url", urls[0], "--description", "One"});
@@ -45,7 +45,7 @@ TEST_P(Cli_Round_Trip, NewFileHoldsWhatWasAdded) {
     const auto listed = Run({"folders", file, "--format", c.format});
     ASSERT_EQ(listed.status, 0) << listed.err;
     if (c.format == "Compuserve")  // a list-less hotlist lists its top entry until its first list
-        expected_folders = "0\tReading\n0\tTools\n";
+        expected_folders = "0\tReading\tReading\n0\tTools\tTools\n";
     EXPECT_EQ(listed.out, expected_folders);
     const std::string bytes = Read_Bytes(file);
     for (const auto& url : urls) EXPECT_EQ(Count(bytes, url), 1u) << url << "\n" << bytes;
@@ -75,7 +75,7 @@ TEST_F(Cli_Hotlist_16, AddsLinkLinesToAnExistingHotlist) {
               "<html><body>\r\n<a href=\"http://old.example/\">Old</a><br>\r\n</body></html>\r\n"
               "<a href=\"http://new.example/\">New &amp; &lt;b&gt;</a><br>\r\n");
     const auto listed = Run({"folders", file, "--format", "Internet Explorer 16"});
-    EXPECT_EQ(listed.out, "0\tIn Favorites Folder\n");
+    EXPECT_EQ(listed.out, "0\tIn Favorites Folder\tIn Favorites Folder\n");
 }
 
 }  // namespace

@@ -105,4 +105,32 @@ TEST(Ensure_Directory, FailsWhenAPartIsAFile) {
     EXPECT_EQ(Read_Bytes(dir.File("plain")), "x");
 }
 
+// A look at the start of a file reads no more than asked, and a whole short
+// file as it is; the limit 0 only tells whether the file is there.
+TEST(Files, ReadFileHeadStopsAtTheLimit) {
+    Temp_Dir dir;
+    std::string large(200 * 1024, 'a');
+    large[64 * 1024 - 1] = 'z';  // the last byte of the head
+    Write_Bytes(dir.File("large"), large);
+    Write_Bytes(dir.File("short"), "short\n");
+    Write_Bytes(dir.File("empty"), "");
+    const struct {
+        const char* name;
+        std::size_t limit;
+        std::optional<std::string> head;
+    } cases[] = {
+        {"large", 64 * 1024, large.substr(0, 64 * 1024)},
+        {"large", 0, ""},
+        {"short", 64 * 1024, "short\n"},
+        {"short", 6, "short\n"},
+        {"short", 5, "short"},
+        {"empty", 64 * 1024, ""},
+        {"missing", 64 * 1024, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::Read_File_Head_If_Exists(dir.File(c.name), c.limit), c.head) << c.name << " " << c.limit;
+    EXPECT_EQ(core::Read_File_If_Exists(dir.File("large")), large);
+    EXPECT_TRUE(Error_Of([&] { core::Read_File_Head_If_Exists(dir.Path(), 16); })) << "a folder is not a file";
+}
+
 }  // namespace

@@ -67,6 +67,27 @@ TEST_F(Bookmark_Window, ListsTheFoldersIndentedAndGrabsAndSavesIntoTheChosenOne)
     EXPECT_EQ(Setting("Positions", "Width"), std::to_string(window->width() * 15));
 }
 
+// Two folders named Local: the one chosen in the list takes the bookmark.
+TEST_F(Bookmark_Window, TheChosenOfTwoFoldersWithOneNameTakesTheBookmark) {
+    Start_With_Netscape();
+    const std::string twins = std::string(Netscape_File)
+                                  .insert(std::string(Netscape_File).rfind("</DL><p>"),
+                                          "    <DT><H3>Local</H3>\n    <DL><p>\n    </DL><p>\n");
+    test_support::Write_Bytes(bookmarks, twins);
+    Choose("Combo1_0", 0);  // read the folders afresh
+    auto* folders = Find<QComboBox>("Combo2_0");
+    ASSERT_EQ(folders->count(), 5);
+    ASSERT_EQ(folders->itemText(4), "Local");
+    Choose("Combo2_0", 4);
+    EXPECT_EQ(program->state.Current_Section_Occurrence, 1);
+    Type("Text1_0", "https://second.example/");
+    Click("Save_URL_0");
+    const std::string saved = Read_Bytes(bookmarks);
+    const auto entry = saved.find("https://second.example/");
+    ASSERT_NE(entry, std::string::npos) << saved;
+    EXPECT_GT(entry, saved.rfind(">Local</H3>")) << saved;
+}
+
 TEST_F(Bookmark_Window, ARefusedSaveKeepsTheEntryAndTheFile) {
     Start_With_Netscape();
     Type("Text1_0", "");

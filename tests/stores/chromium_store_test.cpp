@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/run_error.h"
+#include "stores/folder_choice.h"
 #include "stores/formats.h"
 #include "stores/holding.h"
 #include "tests/stores/duplicate_question.h"
@@ -80,10 +81,17 @@ std::string Digest_By(const std::string& program, const std::string& bytes) {
     return text.substr(0, text.find(' '));
 }
 
-std::string Independent_Checksum(const Json& document, const std::string& program = "md5sum") {
+// Over the roots named by their path below "roots" ("custom_root/speedDial"),
+// in the order given.
+std::string Independent_Checksum_Over(const Json& document, const std::vector<std::string>& roots,
+                                      const std::string& program = "md5sum") {
     std::string stream;
-    for (const char* root : {"bookmark_bar", "other", "synced"}) Stream_Node(document["roots"][root], stream);
+    for (const std::string& root : roots) Stream_Node(document["roots"][Json::json_pointer("/" + root)], stream);
     return Digest_By(program, stream);
+}
+
+std::string Independent_Checksum(const Json& document, const std::string& program = "md5sum") {
+    return Independent_Checksum_Over(document, {"bookmark_bar", "other", "synced"}, program);
 }
 
 // ---- A file of a current browser's shape
@@ -205,6 +213,18 @@ TEST(Chromium_Checksum, MatchesADigestOfTheBrowsersStreamMadeApart) {
     // md5("1" "B\0" "folder" "2" "folder" "4" "\xE9\0" "url" "a:b" "3" "folder")
     EXPECT_EQ(stores::Chromium_Checksum(empty.dump()),
               Digest_By("md5sum", std::string("1B\0folder2folder4\xE9\0urla:b3folder", 32)));
+    // Roots beyond the standard three count in the file's key order, those in
+    // an object of roots in its own; keys that hold no node do not count.
+    Json own = Json::parse(R"({"roots":{
+        "bookmark_bar":{"children":[],"id":"1","name":"","type":"folder"},
+        "custom_root":{"speedDial":{"children":[],"id":"5","name":"","type":"folder"},
+                       "trash":{"children":[],"id":"4","name":"","type":"folder"}},
+        "meta_info":{"type":"folder"},
+        "other":{"children":[],"id":"2","name":"","type":"folder"},
+        "sync_transaction_version":"9",
+        "synced":{"children":[],"id":"3","name":"","type":"folder"},
+        "trash":{"children":[],"id":"6","name":"","type":"folder"}},"version":1})");
+    EXPECT_EQ(stores::Chromium_Checksum(own.dump()), Digest_By("md5sum", "1folder5folder4folder2folder3folder6folder"));
 }
 
 // ---- Folders
@@ -289,6 +309,28 @@ TEST(Chromium_Store, PlacesFirstOrLastByTheOptionInTheFolderNamedIgnoringCase) {
         EXPECT_EQ(Child(*folder, c.at)["url"], "https://placed.example/");
         EXPECT_EQ(after["checksum"], Independent_Checksum(after));
     }
+}
+
+// "Deep" stands in News and, after it, in Other bookmarks: the folder list's
+// second "Deep" is the one a bookmark for it goes into.
+TEST(Chromium_Store, TheChosenOfTwoFoldersWithOneNameTakesTheBookmark) {
+    Profile profile;
+    Json document = Shaped_Document();
+    document["roots"]["other"]["children"].push_back(Folder("10", "Deep", Json::array()));
+    Write_Bytes(profile.path, Bytes_Of(document));
+    stores::Folder_List folders;
+    ASSERT_TRUE(stores::Chromium_Procedures.Read_Folders(profile.context, profile.state, folders));
+    const auto second = stores::Find_Listed_Folder(folders, "Other bookmarks/Deep");
+    ASSERT_TRUE(second.has_value());
+    const stores::Folder_Choice choice = stores::Choice_Of(folders, *second);
+    EXPECT_EQ(choice.Occurrence, 1);
+    profile.state.Current_Section = choice.Name;
+    profile.state.Current_Section_Occurrence = choice.Occurrence;
+    profile.Add("https://second.example/", "Second");
+    ASSERT_FALSE(profile.state.Write_Failed);
+    const Json after = profile.Now();
+    EXPECT_TRUE(Child(News(after), 1)["children"].empty());
+    EXPECT_EQ(Child(Child(after["roots"]["other"], 1), 0)["url"], "https://second.example/");
 }
 
 TEST(Chromium_Store, RootsAreFoundByTheirEnglishTitlesWhateverTheFileCallsThem) {
@@ -478,6 +520,148 @@ TEST(Chromium_Store, AChangeLeavesEveryOtherByteOfABrowserWrittenFileAsItWas) {
     EXPECT_EQ(after["checksum"], Independent_Checksum(after));
 }
 
+// ---- Browsers that keep roots of their own: Vivaldi's trash beside the
+// standard roots, Opera's speed dial, trash and other folders in "custom_root"
+
+struct Own_Roots_File {
+    std::string fixture;                // in tests/fixtures/chromium, "@CHECKSUM@" where its checksum goes
+    std::vector<std::string> digested;  // the roots its browser digests, in its order
+};
+
+Own_Roots_File Vivaldi_File() { return {"vivaldi_trash.json", {"bookmark_bar", "other", "synced", "trash"}}; }
+Own_Roots_File Opera_File() {
+    return {"opera_custom_root.json",
+            {"bookmark_bar", "custom_root/speedDial", "custom_root/trash", "custom_root/unsorted",
+             "custom_root/userRoot", "other", "synced"}};
+}
+
+std::string Template_Of(const Own_Roots_File& file) {
+    return Read_Bytes(std::string(MARKSTOW_TEST_FIXTURES) + "/chromium/" + file.fixture);
+}
+
+// The file as its browser writes it, with the checksum that browser computes.
+std::string Bytes_Of(const Own_Roots_File& file) {
+    const std::string text = Template_Of(file);
+    return Replaced(text, "@CHECKSUM@", Independent_Checksum_Over(Parsed(text), file.digested));
+}
+
+TEST(Chromium_Store, FilesWithRootsOfTheirOwnAreAcceptedListedAndAddedToKeepingThoseRoots) {
+    struct Case {
+        const char* name;
+        Own_Roots_File file;
+        std::vector<std::pair<std::string, int>> folders;
+        std::string folder;     // chosen: the first of that name in the listing
+        std::string added;      // where the new bookmark lands
+        std::string id;         // its id: one above every id of every root
+        std::string held_url;   // a URL that only a root of the browser's own holds
+        std::string at, after;  // the text where it goes, before and after; @GUID@ for its guid
+    };
+    const std::vector<Case> cases{
+        {"Vivaldi",
+         Vivaldi_File(),
+         {{"Bookmarks", 0},
+          {"Speed Dial", 1},
+          {"Other Bookmarks", 0},
+          {"Mobile bookmarks", 0},
+          {"Trash", 0},
+          {"Old Projects", 1}},
+         "Speed Dial",
+         "/roots/bookmark_bar/children/0/children/1",
+         "34",
+         "https://gone.example/",
+         R"(               "url": "https://vivaldi.net/"
+            } ],
+            "date_added": "13340000000000000",
+            "date_last_used": "0",
+            "date_modified": "13340000000000001",
+            "guid": "2c4d6e8f)",
+         R"(               "url": "https://vivaldi.net/"
+            }, {
+               "date_added": "13344473600000000",
+               "date_last_used": "0",
+               "guid": "@GUID@",
+               "id": "34",
+               "name": "New",
+               "type": "url",
+               "url": "https://new.example/"
+            } ],
+            "date_added": "13340000000000000",
+            "date_last_used": "0",
+            "date_modified": "13344473600000000",
+            "guid": "2c4d6e8f)"},
+        {"Opera",
+         Opera_File(),
+         {{"Bookmarks bar", 0},
+          {"Speed Dials", 0},
+          {"Home", 1},
+          {"Trash", 0},
+          {"Unsorted Bookmarks", 0},
+          {"My Folders", 0},
+          {"Projects", 1},
+          {"Other bookmarks", 0},
+          {"Projects", 1},
+          {"Mobile bookmarks", 0}},
+         "projects",
+         "/roots/custom_root/userRoot/children/0/children/0",
+         "14",
+         "https://news.example/",
+         R"(               "children": [  ],
+               "date_added": "13340000000000000",
+               "date_last_used": "0",
+               "date_modified": "0",
+               "guid": "e2031485)",
+         R"(               "children": [ {
+                  "date_added": "13344473600000000",
+                  "date_last_used": "0",
+                  "guid": "@GUID@",
+                  "id": "14",
+                  "name": "New",
+                  "type": "url",
+                  "url": "https://new.example/"
+               } ],
+               "date_added": "13340000000000000",
+               "date_last_used": "0",
+               "date_modified": "13344473600000000",
+               "guid": "e2031485)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Bytes_Of(c.file);
+        const std::string old_checksum = Parsed(bytes)["checksum"].get<std::string>();
+        EXPECT_EQ(stores::Chromium_Procedures.Format_Problem(bytes), "");
+        EXPECT_EQ(stores::Chromium_Checksum(bytes), old_checksum);
+
+        Profile profile;
+        Write_Bytes(profile.path, bytes);
+        stores::Folder_List folders;
+        ASSERT_TRUE(stores::Chromium_Procedures.Read_Folders(profile.context, profile.state, folders));
+        std::vector<std::pair<std::string, int>> listed;
+        for (const auto& folder : folders) listed.emplace_back(folder.Text, folder.Level);
+        EXPECT_EQ(listed, c.folders);
+
+        profile.state.Bookmark_URL = c.held_url;
+        profile.services.dialogs.answers = {platform::Answer::No};
+        EXPECT_TRUE(stores::Chromium_Procedures.Duplicate(profile.context, profile.state));
+
+        profile.services.clock.unix_time = 1700000000;
+        profile.state.Current_Section = c.folder;
+        profile.Add("https://new.example/", "New");
+        ASSERT_FALSE(profile.state.Write_Failed);
+        const std::string written = Read_Bytes(profile.path);
+        const Json after = Parsed(written);
+        const Json& added = after[Json::json_pointer(c.added)];
+        EXPECT_EQ(added["url"], "https://new.example/");
+        EXPECT_EQ(added["id"], c.id);
+        EXPECT_EQ(after["checksum"], Independent_Checksum_Over(after, c.file.digested));
+
+        // Every other byte, the browser's own roots included, is as it was.
+        const std::string expected = Replaced(Replaced(bytes, old_checksum, after["checksum"].get<std::string>()), c.at,
+                                              Replaced(c.after, "@GUID@", added["guid"].get<std::string>()));
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(stores::Chromium_Procedures.Format_Problem(written), "");
+    }
+}
+
 TEST(Chromium_Store, AFileWithoutAChecksumGetsOneFirstAsTheBrowserWritesIt) {
     Profile profile;
     Json document = Shaped_Document();
@@ -559,7 +743,14 @@ std::vector<Bad_File> Bad_Files() {
     Json rootless = Parsed(good);
     rootless["roots"].erase("synced");
     const std::string not_ours = "is not a Chromium bookmark file: ";
+    const std::string mismatch =
+        "does not match its checksum: another program changed or damaged it since the browser wrote it, so Markstow "
+        "leaves it alone";
+    const std::string opera = Template_Of(Opera_File());
     return {
+        {"Vivaldi's trash edited by hand", Replaced(Bytes_Of(Vivaldi_File()), "Old plan", "Old plan!"), mismatch},
+        {"Opera's checksum without its own roots", Replaced(opera, "@CHECKSUM@", Independent_Checksum(Parsed(opera))),
+         mismatch},
         {"empty", "", "is empty: to start a new Chromium bookmark file, choose a file name that does not exist yet"},
         {"cut short", good.substr(0, good.size() / 2), "is cut short: its JSON ends before it is complete"},
         {"not JSON", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n",

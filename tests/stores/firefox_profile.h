@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -100,6 +101,13 @@ INSERT INTO moz_bookmarks (id, type, parent, position, title, dateAdded, lastMod
 PRAGMA user_version = 86;
 )sql";
 
+// How Firefox left its database when it stopped.
+enum class Stopped {
+    Cleanly,              // the log written into the database and removed
+    Killed,               // before that: its log left, the log's index was in its memory
+    Killed_Sharing_Index  // the same, by a connection that kept the index in a file beside it
+};
+
 // A profile folder with a places.sqlite made by the test, and a connection to
 // look into it as Firefox would.
 class Firefox_Profile {
@@ -112,9 +120,18 @@ public:
     Firefox_Profile(const Firefox_Profile&) = delete;
     Firefox_Profile& operator=(const Firefox_Profile&) = delete;
 
+    // Closes the connection as Firefox stops; the next look into the database opens another.
+    void Stop(Stopped how = Stopped::Cleanly) {
+        if (!db_) return;
+        if (how != Stopped::Cleanly) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        if (how == Stopped::Killed) std::remove((path + "-shm").c_str());
+    }
+
     void Exec(const std::string& sql) const {
         char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        if (sqlite3_exec(Db(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
             const std::string text = error ? error : "?";
             sqlite3_free(error);
             throw std::runtime_error(text + " in " + sql);
@@ -123,8 +140,8 @@ public:
     // The first column of the first row, as text ("NULL" for a null); "" when there is no row.
     std::string Text(const std::string& sql) const {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in " + sql);
+        if (sqlite3_prepare_v2(Db(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(sqlite3_errmsg(Db())) + " in " + sql);
         std::string value;
         if (sqlite3_step(statement) == SQLITE_ROW) {
             const auto* text = sqlite3_column_text(statement, 0);
@@ -138,7 +155,7 @@ public:
     std::string Dump() const {
         std::string all = Rows("SELECT type, name, sql FROM sqlite_master ORDER BY name");
         sqlite3_stmt* tables = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &tables,
+        sqlite3_prepare_v2(Db(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &tables,
                            nullptr);
         while (sqlite3_step(tables) == SQLITE_ROW) {
             const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
@@ -147,7 +164,10 @@ public:
         sqlite3_finalize(tables);
         return all + "version " + Text("PRAGMA user_version");
     }
-    sqlite3* Db() const { return db_; }
+    sqlite3* Db() const {
+        if (!db_ && sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+        return db_;
+    }
 
     Temp_Dir dir{"markstow-firefox"};
     std::string path = dir.File("places.sqlite");
@@ -155,8 +175,8 @@ public:
 private:
     std::string Rows(const std::string& sql) const {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in " + sql);
+        if (sqlite3_prepare_v2(Db(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(sqlite3_errmsg(Db())) + " in " + sql);
         std::string rows;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             for (int i = 0; i < sqlite3_column_count(statement); ++i) {
@@ -170,7 +190,7 @@ private:
         return rows;
     }
 
-    sqlite3* db_ = nullptr;
+    mutable sqlite3* db_ = nullptr;
 };
 
 }  // namespace test_support

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -70,9 +71,17 @@ struct Firefox_Save {
         state.Bookmark_URL = url;
         state.Bookmark_Description = title;
         stores::Write_URL_to_Firefox(context, state, stores::Firefox_Entry(context, state), state.Current_File,
-                                     state.Current_Section);
+                                     stores::Chosen_Folder(state));
     }
 };
+
+// The names of the files in the folder, sorted.
+std::vector<std::string> File_Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(Firefox_Places, UrlIsStoredInTheFormFirefoxWrites) {
     const struct {
@@ -293,8 +302,81 @@ TEST(Firefox_Store, WhileFirefoxHoldsTheDatabaseItIsReadFromACopy) {
 
     EXPECT_EQ(Read_Bytes(profile.path), file);
     EXPECT_EQ(Read_Bytes(profile.path + "-wal"), log);
+    EXPECT_EQ(File_Names(profile.dir.Path()),
+              (std::vector<std::string>{"places.sqlite", "places.sqlite-shm", "places.sqlite-wal"}));
     EXPECT_TRUE(std::filesystem::is_empty(copies.Path())) << "the copies are gone";
     ::unsetenv("TMPDIR");
+}
+
+// With Firefox stopped, every operation leaves the profile folder as it found
+// it: no log, index or journal file of its own is left beside the database,
+// and a log Firefox left (it stopped without writing it into the database)
+// stays, with the rows in it, where Firefox looks for them.
+TEST(Firefox_Store, EveryOperationLeavesTheProfileFolderAsItFoundIt) {
+    using test_support::Stopped;
+    const struct {
+        const char* what;
+        const char* journal_mode;
+        Stopped how;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"stopped cleanly", "WAL", Stopped::Cleanly, {"places.sqlite"}},
+        {"killed, its log left", "WAL", Stopped::Killed, {"places.sqlite", "places.sqlite-wal"}},
+        {"killed, its log and index left",
+         "WAL",
+         Stopped::Killed_Sharing_Index,
+         {"places.sqlite", "places.sqlite-shm", "places.sqlite-wal"}},
+        {"a rollback journal", "DELETE", Stopped::Cleanly, {"places.sqlite"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Filled profile;
+        profile.Exec(std::string("PRAGMA journal_mode = ") + c.journal_mode);
+        profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");  // in the log, if one is left
+        profile.Stop(c.how);
+        ASSERT_EQ(File_Names(profile.dir.Path()), c.files);
+        const std::string file = Read_Bytes(profile.path);
+        const std::string log = c.how == Stopped::Cleanly ? "" : Read_Bytes(profile.path + "-wal");
+        Firefox_Save save(profile, "News today");
+        const auto expect_as_found = [&](const char* after) {
+            EXPECT_EQ(File_Names(profile.dir.Path()), c.files) << after;
+        };
+
+        stores::Folder_List folders;
+        stores::Read_Firefox_Folders(save.context, save.state, folders);
+        ASSERT_GT(folders.size(), 1u);
+        EXPECT_EQ(folders[1].Text, "News today");
+        expect_as_found("listing the folders");
+        save.state.Bookmark_URL = "https://old.example/";
+        save.services.dialogs.answers = {platform::Answer::No};
+        EXPECT_TRUE(stores::Duplicate_Firefox_URL(save.context, save.state));
+        expect_as_found("the duplicate check");
+        EXPECT_EQ(stores::Firefox_Format_Problem(Read_Bytes(profile.path)), "");
+        expect_as_found("the format check");
+        EXPECT_EQ(Read_Bytes(profile.path), file) << "reading changed the database";
+        if (!log.empty()) {
+            EXPECT_EQ(Read_Bytes(profile.path + "-wal"), log) << "reading changed the log";
+        }
+
+        save.Add("https://new.example/", "New");
+        EXPECT_FALSE(save.state.Write_Failed);
+        expect_as_found("adding a bookmark");
+        stores::Add_Firefox_Folder(save.context, save.state, "Later", Never_In_Use);
+        EXPECT_FALSE(save.state.Write_Failed);
+        expect_as_found("adding a folder");
+        stores::Add_Firefox_Separator(save.context, save.state, Never_In_Use);
+        EXPECT_FALSE(save.state.Write_Failed);
+        expect_as_found("adding a separator");
+        if (!log.empty()) {
+            EXPECT_EQ(Read_Bytes(profile.path), file) << "the log was written into the database";
+        }
+
+        // Firefox, started again, finds its own rows and the new ones.
+        EXPECT_EQ(profile.Text("SELECT title FROM moz_bookmarks WHERE id = 10"), "News today");
+        EXPECT_EQ(profile.Int("SELECT count(*) FROM moz_bookmarks WHERE parent = 10"), 6);
+        EXPECT_EQ(profile.Text("PRAGMA integrity_check"), "ok");
+    }
 }
 
 TEST(Firefox_Store, NewPageBookmarkedLastWithEveryColumnFirefoxKeeps) {
@@ -378,6 +460,28 @@ TEST(Firefox_Store, FoldersAndSeparatorsAreItemsWithoutAPage) {
     stores::Read_Firefox_Folders(save.context, save.state, folders);
     EXPECT_EQ(folders[5].Text, "Projects");
     EXPECT_EQ(folders[5].Level, 1);
+}
+
+// "Local" in News and, listed after it, in Other Bookmarks: the second one
+// chosen is the one written to.
+TEST(Firefox_Store, TheChosenOfTwoFoldersWithOneNameTakesTheBookmark) {
+    const Filled profile;
+    Firefox_Save save(profile, "Other Bookmarks");
+    stores::Add_Firefox_Folder(save.context, save.state, "Local", Never_In_Use);
+    ASSERT_FALSE(save.state.Write_Failed);
+    stores::Folder_List folders;
+    stores::Read_Firefox_Folders(save.context, save.state, folders);
+    const auto second = stores::Find_Listed_Folder(folders, "Other Bookmarks/Local");
+    ASSERT_TRUE(second.has_value());
+    const stores::Folder_Choice choice = stores::Choice_Of(folders, *second);
+    EXPECT_EQ(choice.Occurrence, 1);
+    save.state.Current_Section = choice.Name;
+    save.state.Current_Section_Occurrence = choice.Occurrence;
+    save.Add("https://second.example/", "Second");
+    ASSERT_FALSE(save.state.Write_Failed);
+    EXPECT_EQ(profile.Text("SELECT f.guid = 'unfiled_____' FROM moz_bookmarks b JOIN moz_bookmarks l ON b.parent = "
+                           "l.id JOIN moz_bookmarks f ON l.parent = f.id WHERE b.title = 'Second'"),
+              "1");
 }
 
 TEST(Firefox_Store, AFolderNotThereRefusesAndWritesNothing) {

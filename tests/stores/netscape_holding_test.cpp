@@ -119,6 +119,25 @@ TEST(Netscape_Holding, ABookmarkWhoseFolderIsGoneStaysHeld) {
     EXPECT_FALSE(Exists(held.context.Holding_File));
 }
 
+// A bookmark for the second of two folders named News waits with its
+// occurrence, and lands there, not in the first.
+TEST(Netscape_Holding, TheSecondOfTwoFoldersWithOneNameIsKeptWhileHeld) {
+    Held held;
+    const std::string twins = Bookmarks.substr(0, Bookmarks.rfind("</DL><p>")) +
+                              "    <DT><H3>News</H3>\n    <DL><p>\n    </DL><p>\n</DL><p>\n";
+    Write_Bytes(held.path, twins);
+    held.state.Current_Section_Occurrence = 1;
+    held.Save("http://second.example/", "", "Second");
+    const std::string entry = Anchor("http://second.example/", "Second");
+    EXPECT_EQ(held.Holding(), "||Netscape#1||" + held.path + "||News||" + entry + "\r\n");
+
+    held.services.processes.running.clear();
+    EXPECT_EQ(stores::Netscape_Holding_Tick(held.context, held.state), stores::Holding_Tick::Flushed);
+    const std::string after = Read_Bytes(held.path);
+    EXPECT_GT(after.find(entry), after.rfind(">News</H3>")) << after;
+    EXPECT_FALSE(Exists(held.context.Holding_File));
+}
+
 TEST(Netscape_Holding, ABookmarkWhoseFileIsGoneStaysHeldAndIsReported) {
     Held held;
     const std::string missing = held.services.dir.File("moved-away.htm");

@@ -15,11 +15,13 @@
 #include "core/version.h"
 #include "stores/formats.h"
 #include "stores/store_dispatch.h"
+#include "stores/store_procedures.h"
 #include "tests/stores/duplicate_question.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/run_error_of.h"
 #include "tests/support/store_services.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -758,6 +760,74 @@ TEST(Netscape_Discovery, BookmarkListKeyWhenPrefsSayNothing) {
     std::string path = "stale", folder = "kept";
     stores::Find_Netscape_Files_32(nothing.context, path, folder);
     EXPECT_EQ(path, "");
+}
+
+// Browsers import a bookmark file whose doctype follows other markup, or that
+// has none but lists bookmarks; the check must take those and still refuse
+// files of other kinds. Each file is checked as registration and the command
+// line check it, through the head of the file on disk.
+TEST(Netscape_Format_Check, TakesWhatBrowsersImportAndRefusesOtherFiles) {
+    const std::string not_netscape =
+        "is not a Netscape bookmark file: it does not start with <!DOCTYPE NETSCAPE-Bookmark-file-1>";
+    const std::string list = "<DL><p>\n    <DT><A HREF=\"http://a.example/\" ADD_DATE=\"0\">A</A>\n</DL><p>\n";
+    const struct {
+        const char* shape;
+        std::string bytes;
+        std::string problem;  // "" when taken
+    } cases[] = {
+        {"Internet Explorer for the Mac: <HTML> first, CR line ends",
+         "<HTML>\r<!DOCTYPE NETSCAPE-Bookmark-file-1>\r<!-- This is an automatically generated file.\r"
+         "It will be read and overwritten.\rDo Not Edit! -->\r<TITLE>Bookmarks</TITLE>\r<H1>Bookmarks</H1>\r"
+         "<DL><p>\r<DT><A HREF=\"http://a.example/\" ADD_DATE=\"0\">A</A>\r</DL><p>\r</HTML>\r",
+         ""},
+        {"doctype in lower case", "<!doctype netscape-bookmark-file-1>\n<title>Bookmarks</title>\n" + list, ""},
+        {"blanks, a comment and <META> before the doctype",
+         "\xEF\xBB\xBF\n\n<!-- exported -->\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+         "<!DOCTYPE  NETSCAPE-Bookmark-file-1 >\n" +
+             list,
+         ""},
+        {"no doctype, a list of bookmarks",
+         "<HTML><HEAD><TITLE>Bookmarks</TITLE></HEAD>\n<BODY>\n<H1>Bookmarks</H1>\n" + list + "</BODY></HTML>\n", ""},
+        {"no doctype, a list that starts with a folder",
+         "<html>\n<dl>\n<dt><h3 ADD_DATE=\"0\">News</h3>\n<dl><p>\n</dl><p>\n</dl>\n</html>\n", ""},
+        {"a reading list of <ul> links",
+         "<!DOCTYPE html>\n<html>\n<head><title>Reading list</title></head>\n<body>\n<h1>To read</h1>\n<ul>\n"
+         "<li><a href=\"http://a.example/\">A</a></li>\n</ul>\n</body>\n</html>\n",
+         not_netscape},
+        {"a glossary: <DT> holds words, not bookmarks",
+         "<html><body>\n<dl>\n<dt>URL</dt>\n<dd>An <a href=\"http://a.example/\">address</a> on the web</dd>\n</dl>\n"
+         "</body></html>\n",
+         not_netscape},
+        {"the doctype after text", "Bookmarks\n<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<ul><li>A</li></ul>\n",
+         not_netscape},
+        {"an Opera hot list",
+         "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n#URL\n\tNAME=A\n\tURL=http://a.example/\n",
+         not_netscape},
+        {"a CSV list", "URL,Name,Description\nhttp://a.example/,A,\"Links, news\"\n", not_netscape},
+        {"empty", "\r\n",
+         "is empty: to start a new Netscape bookmark file, choose a file name that does not exist yet"},
+    };
+    test_support::Temp_Dir dir;
+    const stores::Format_Row& row = *stores::Find_Format("Netscape");
+    for (const auto& c : cases) {
+        const std::string path = dir.File("bookmarks.htm");
+        Write_Bytes(path, c.bytes);
+        EXPECT_EQ(stores::File_Format_Problem(row, path), c.problem) << c.shape;
+    }
+    EXPECT_EQ(stores::File_Format_Problem(row, dir.File("missing.htm")), std::nullopt);
+}
+
+// The check reads the head of a file only, so a large file is not read twice
+// before a command; a bookmark list that starts past the head is not seen.
+TEST(Netscape_Format_Check, LooksOnlyAtTheHeadOfAFile) {
+    const std::string list = "<DL><p>\n<DT><A HREF=\"http://a.example/\">A</A>\n</DL><p>\n";
+    const std::string prologue = "<HTML>\n<!-- " + std::string(stores::Format_Check_Head_Bytes, '-') + " -->\n";
+    test_support::Temp_Dir dir;
+    const std::string path = dir.File("bookmarks.htm");
+    Write_Bytes(path, prologue + list);
+    const stores::Format_Row& row = *stores::Find_Format("Netscape");
+    EXPECT_EQ(stores::Netscape_Procedures.Format_Problem(Read_Bytes(path)), "") << "the whole file is a list";
+    EXPECT_NE(stores::File_Format_Problem(row, path), "") << "its head is not";
 }
 
 }  // namespace
