@@ -77,30 +77,54 @@ bool Refuse_File(Program& program, const std::string& command) {
     return true;
 }
 
-// Makes the folder a reference names current: a name, or a path where names
-// repeat. A reference the file does not list is left for the writer to refuse.
+stores::Folder_Names Folder_Names_Of(const Program& program) {
+    return stores::Find_Format(program.state.Current_Format)->folder_names;
+}
+
+// The folders of the current file; none when it cannot be listed.
+stores::Folder_List Listed_Folders(Program& program, stores::Store_Context& context) {
+    stores::Folder_List folders;
+    if (stores::Check_File_Access(program.state.Current_File) == 0)
+        stores::Read_Headers(context, program.state, folders);
+    return folders;
+}
+
+// Makes the folder a reference names current. A name alone is the first folder
+// of that name, which the writer finds as it writes, so the file is read once;
+// a path is looked up in the file's folder list. A reference the file does not
+// list is left for the writer to refuse.
 void Choose_Folder(Program& program, stores::Store_Context& context, const std::string& reference) {
     program.state.Current_Section = reference;
     program.state.Current_Section_Occurrence = 0;
-    stores::Folder_List folders;
-    if (stores::Check_File_Access(program.state.Current_File) != 0 ||
-        stores::Read_Headers(context, program.state, folders) != stores::Headers_Result::Listed)
-        return;
-    const stores::Folder_Names names = stores::Find_Format(program.state.Current_Format)->folder_names;
-    const auto index = stores::Find_Listed_Folder(folders, reference, names);
+    if (reference.find('/') == std::string::npos) return;
+    const stores::Folder_List folders = Listed_Folders(program, context);
+    const auto index = stores::Find_Listed_Folder(folders, reference, Folder_Names_Of(program));
     if (!index) return;
-    const stores::Folder_Choice choice = stores::Choice_Of(folders, *index, names);
+    const stores::Folder_Choice choice = stores::Choice_Of(folders, *index, Folder_Names_Of(program));
     program.state.Current_Section = choice.Name;
     program.state.Current_Section_Occurrence = choice.Occurrence;
-    if (!stores::Same_Folder_Name(choice.Name, reference, names)) return;  // named by its path
-    std::string others;
-    for (std::size_t i = *index + 1; i < folders.size(); ++i)
-        if (stores::Same_Folder_Name(folders[i].Text, choice.Name, names))
+}
+
+// After a write into a folder --folder named by its name alone, which other
+// folders of the file share: says which one was used and the others' paths.
+void Tell_Namesakes(Program& program, stores::Store_Context& context, const Arguments& args) {
+    const stores::Bookmark_State& state = program.state;
+    const stores::Folder_Names names = Folder_Names_Of(program);
+    if (state.Write_Failed || state.Current_Section_Namesakes < 2 || !args.Has("folder") ||
+        !stores::Same_Folder_Name(state.Current_Section, args.Value("folder"), names))
+        return;
+    const stores::Folder_List folders = Listed_Folders(program, context);
+    std::string used, others;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (!stores::Same_Folder_Name(folders[i].Text, state.Current_Section, names)) continue;
+        if (used.empty())
+            used = stores::Folder_Path(folders, i);
+        else
             others += "\n" + stores::Folder_Path(folders, i);
+    }
     if (others.empty()) return;
     platform::Tell(program.dialogs,
-                   "More than one folder is named \"" + choice.Name + "\": the first, \"" +
-                       stores::Folder_Path(folders, *index) +
+                   "More than one folder is named \"" + state.Current_Section + "\": the first, \"" + used +
                        "\", is used. Give --folder the path of another:" + others,
                    platform::Icon::Information);
 }
@@ -188,7 +212,9 @@ int Add_Bookmark(Program& program, const Arguments& args, Console&) {
         fields.Text2_0 = args.Value("remote-dir", program.state.FTP_Remote_Dir);
     }
     app::Save_Context save{context, program.state, program.tables, program.store, program.reporter};
-    switch (app::Save_URL(save, fields).Result) {
+    const app::Save_Result result = app::Save_URL(save, fields).Result;
+    if (result == app::Save_Result::Saved) Tell_Namesakes(program, context, args);
+    switch (result) {
     case app::Save_Result::Saved: return Exit_Done;
     case app::Save_Result::Refused: return Exit_Refused;
     case app::Save_Result::Bad_Input: return Exit_Bad_Input;
@@ -201,6 +227,7 @@ int Add_Folder(Program& program, const Arguments& args, Console&) {
     stores::Store_Context context = program.Store_Context();
     if (!Choose_File(program, args, context)) return Exit_Bad_Input;
     stores::Add_Header(context, program.state, args.Value("name"));
+    Tell_Namesakes(program, context, args);
     return program.state.Write_Failed ? Exit_Refused : Exit_Done;
 }
 
@@ -209,6 +236,7 @@ int Add_Separator(Program& program, const Arguments& args, Console&) {
     stores::Store_Context context = program.Store_Context();
     if (!Choose_File(program, args, context)) return Exit_Bad_Input;
     stores::Add_Separator(context, program.state);
+    Tell_Namesakes(program, context, args);
     return program.state.Write_Failed ? Exit_Refused : Exit_Done;
 }
 

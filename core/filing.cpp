@@ -17,7 +17,10 @@ namespace core {
 namespace {
 
 constexpr std::size_t Read_Chunk = 128 * 1024;
-constexpr std::size_t Write_Chunk = 64 * 1024;
+// Writes of half a megabyte let the file system lay out a large rewrite in
+// fewer, longer runs, so its sync returns sooner; a larger buffer costs more in
+// first-touch page faults than it saves.
+constexpr std::size_t Write_Chunk = 512 * 1024;
 
 }  // namespace
 

@@ -12,6 +12,9 @@ struct Bookmark_State {
     // Which of the folders named Current_Section, in the order the file lists
     // them, is meant (0: the first): two folders may share a name.
     int Current_Section_Occurrence = 0;
+    // How many folders named Current_Section the last write into a folder met:
+    // more than one tells a caller that named the folder alone to say so.
+    int Current_Section_Namesakes = 0;
     std::string Current_Format = "Netscape";
     unsigned Format_Flags = 0;
     std::string Bookmark_URL;

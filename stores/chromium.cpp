@@ -467,11 +467,10 @@ std::string Trimmed_Name(const Json& node) {
 // The chosen folder of that name in tree order (the order of the folder list,
 // every root included), else the standard root an English browser gives that
 // title (the roots' titles follow the browser's language).
-Json* Find_Folder(Json& document, const Folder_Choice& folder) {
+Json* Find_Folder(Json& document, const Folder_Choice& folder, Folder_Seeker& seeker) {
     Json* found = nullptr;
-    Folder_Seeker seeker(folder);
     const auto look = [&](Json& node, int) {
-        if (found || !Is_Folder(node)) return;
+        if (!Is_Folder(node)) return;
         const std::string name = Trimmed_Name(node);
         if (!name.empty() && seeker.Is_Chosen(name)) found = &node;
     };
@@ -731,7 +730,9 @@ void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const 
     Failing_On_Error(state, [&] {
         core::Rewrite_File(file, [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
             Bookmarks bookmarks = Read_For_Change(file, bytes);
-            Json* target = wanted.Name.empty() ? nullptr : Find_Folder(bookmarks.document, wanted);
+            Folder_Seeker seeker(wanted);
+            Json* target = wanted.Name.empty() ? nullptr : Find_Folder(bookmarks.document, wanted, seeker);
+            state.Current_Section_Namesakes = seeker.Namesakes();
             placed = target != nullptr;
             if (!placed) return std::nullopt;  // the file stays as it was
             Json& children = (*target)["children"];

@@ -61,7 +61,7 @@ bool Place_Entry(Store_Context& context, Bookmark_State& state, const std::strin
         } else if (Is_List_Header(trimmed)) {
             rewrite.Write(line);
             if (!rewrite.Next(line)) break;
-            if (!inside && seeker.Is_Chosen(line)) {
+            if (seeker.Is_Chosen(line) && !inside) {
                 inside = true;
                 expect_block = true;
                 depth = 0;
@@ -81,6 +81,7 @@ bool Place_Entry(Store_Context& context, Bookmark_State& state, const std::strin
         rewrite.Write(line);
     }
     if (item_lines > 0) throw Invalid_File_Format(path, "the file ends in the middle of an item");
+    state.Current_Section_Namesakes = seeker.Namesakes();
     if (!inside) return false;
     if (!placed)
         throw Invalid_File_Format(path, "the file ends before the list '" + state.Current_Section + "' is closed");

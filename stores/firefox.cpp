@@ -327,11 +327,11 @@ std::vector<Listed_Folder> Folder_Tree(sqlite3* db) {
 }
 
 // The chosen listed folder of the name, ignoring case, as the folder list offers them.
-const Listed_Folder* Find_Folder(const std::vector<Listed_Folder>& tree, const Folder_Choice& chosen) {
-    Folder_Seeker seeker(chosen);
+const Listed_Folder* Find_Folder(const std::vector<Listed_Folder>& tree, Folder_Seeker& seeker) {
+    const Listed_Folder* found = nullptr;
     for (const auto& folder : tree)
-        if (seeker.Is_Chosen(folder.item.Text)) return &folder;
-    return nullptr;
+        if (seeker.Is_Chosen(folder.item.Text)) found = &folder;
+    return found;
 }
 
 std::string Running_Text(std::string_view what, const std::string& file) {
@@ -416,7 +416,9 @@ void Insert_Item(Store_Context& context, Bookmark_State& state, const New_Item& 
             sqlite3* db = places.Db();
             Transaction transaction(db);
             const auto tree = Folder_Tree(db);
-            const Listed_Folder* folder = Find_Folder(tree, chosen);
+            Folder_Seeker seeker(chosen);
+            const Listed_Folder* folder = Find_Folder(tree, seeker);
+            state.Current_Section_Namesakes = seeker.Namesakes();
             if (!folder) {
                 state.Write_Failed = true;
                 return;

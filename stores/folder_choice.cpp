@@ -29,7 +29,8 @@ Folder_Seeker::Folder_Seeker(const Folder_Choice& choice, Folder_Names names)
     : name_(core::Trim_Blanks(choice.Name)), left_(choice.Occurrence), names_(names) {}
 
 bool Folder_Seeker::Is_Chosen(std::string_view name) {
-    if (left_ < 0 || !Same_Folder_Name(name, name_, names_)) return false;
+    if (!Same_Folder_Name(name, name_, names_)) return false;
+    ++namesakes_;
     return left_-- == 0;
 }
 

@@ -38,10 +38,13 @@ public:
     explicit Folder_Seeker(const Folder_Choice& choice, Folder_Names names = Folder_Names::Ignoring_Case);
     // True for the chosen folder only (names compared trimmed).
     bool Is_Chosen(std::string_view name);
+    // How many of the folders asked about carry the chosen name.
+    int Namesakes() const { return namesakes_; }
 
 private:
     std::string name_;
     int left_;
+    int namesakes_ = 0;
     Folder_Names names_;
 };
 

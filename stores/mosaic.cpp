@@ -73,6 +73,7 @@ bool Place_Item(Store_Context& context, Bookmark_State& state, const std::string
         rewrite.Write(line);
     }
     if (inside && !placed) place();
+    state.Current_Section_Namesakes = seeker.Namesakes();
     if (!found) return false;
     for (const auto& line : appended) rewrite.Write(line);
     rewrite.Replace_File();

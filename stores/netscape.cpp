@@ -176,6 +176,7 @@ void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const 
             rewrite.Write_Lines(entry);
             placed = true;
         }
+        state.Current_Section_Namesakes = seeker.Namesakes();
         if (placed) rewrite.Replace_File();
         state.Write_Failed = !placed;
     });

@@ -197,6 +197,7 @@ void Write_URL_to_Opera(Store_Context& context, Bookmark_State& state, const std
                                                     "describe the whole file");
             trailing.push_back(line);
         }
+        state.Current_Section_Namesakes = seeker.Namesakes();
         if (adding_folder) {
             rewrite.Write_Lines(entry);
             placed = true;

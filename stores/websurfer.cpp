@@ -67,6 +67,7 @@ bool Place_Line(Store_Context& context, Bookmark_State& state, const std::string
         rewrite.Write(line);
     }
     if (in_section && !written) rewrite.Write(entry);
+    state.Current_Section_Namesakes = seeker.Namesakes();
     if (!found) return false;
     for (const auto& line : appended) rewrite.Write(line);
     rewrite.Replace_File();

@@ -75,12 +75,11 @@ void For_Each_Item(const Xml_Document& document, int parent, int level, Each&& e
 
 // The element the folder argument names: <xbel> for the top entry, else the
 // chosen one of the folders with that title, in listing order; -1 when none is.
-int Find_Folder(const Xml_Document& document, const Folder_Choice& folder) {
+int Find_Folder(const Xml_Document& document, const Folder_Choice& folder, Folder_Seeker& seeker) {
     if (folder.Name == Top_Level_Of_Listing) return 0;
     int found = -1;
-    Folder_Seeker seeker(folder);
     For_Each_Item(document, 0, 0, [&](int element, int) {
-        if (found >= 0 || document.elements[element].name != "folder") return;
+        if (document.elements[element].name != "folder") return;
         const auto title = Title_Of(document, element);
         if (title && !title->empty() && seeker.Is_Chosen(*title)) found = element;
     });
@@ -211,7 +210,9 @@ void Write_URL_to_XBEL(Store_Context& context, Bookmark_State& state, const std:
         core::Rewrite_File(file, [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
             if (!bytes) throw core::Error_From_Errno(ENOENT, file);
             const Xml_Document document = Read_XBEL(*bytes, file);
-            const int parent = Find_Folder(document, folder);
+            Folder_Seeker seeker(folder);
+            const int parent = Find_Folder(document, folder, seeker);
+            state.Current_Section_Namesakes = seeker.Namesakes();
             if (parent < 0) {
                 outcome = Outcome::No_Folder;
                 return std::nullopt;

@@ -117,6 +117,7 @@ TEST(Folder_Choice, EveryStoreWritesIntoTheChosenOfTwoFoldersWithOneName) {
             state.Bookmark_Description = "New";
             stores::Write_URL_to_Bookmark(context, state);
             ASSERT_FALSE(state.Write_Failed) << services.dialogs.Texts().size();
+            EXPECT_EQ(state.Current_Section_Namesakes, 2) << "the writer met both folders of the name";
 
             const std::string after = Read_Bytes(state.Current_File);
             const auto url = after.find("http://new.test/");
