@@ -518,7 +518,8 @@ const Store_Procedures Firefox_Procedures{
     [](Store_Context& context, Bookmark_State& state) { Add_Firefox_Separator(context, state); }};
 
 bool Firefox_Profile_In_Use(const std::string& places_path) {
-    const std::string profile = core::Folder_Of(places_path);
+    // Firefox's locks stand beside the database itself, not beside a link to it.
+    const std::string profile = core::Folder_Of(core::Resolve_Link(places_path));
     // The "lock" link reads "address:+pid" while Firefox runs; one left by a
     // crash names a dead process, or after a reboot perhaps another one.
     const std::string link = profile + "/lock";

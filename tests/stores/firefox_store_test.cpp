@@ -654,6 +654,11 @@ TEST(Firefox_Store, ProfileIsInUseWhileFirefoxHoldsItsLocks) {
     const Parent_Lock_Holder holder(profile.dir.Path());
     ASSERT_TRUE(holder.Locked());
     EXPECT_TRUE(stores::Firefox_Profile_In_Use(profile.path));
+    // Reached through a link from another folder, the profile is still the one in use.
+    const test_support::Temp_Dir elsewhere;
+    const std::string link = elsewhere.File("places.sqlite");
+    ASSERT_EQ(::symlink(profile.path.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(stores::Firefox_Profile_In_Use(link));
 }
 
 TEST(Firefox_Store, WhileFirefoxRunsTheSaveIsRefusedOrHeld) {
