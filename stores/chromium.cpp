@@ -261,7 +261,8 @@ std::string Read_Bookmarks(std::string_view bytes, Bookmarks& out) {
     try {
         out.document = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
-        if (std::string_view(e.what()).find("end of input") != std::string_view::npos)
+        // Text after a whole document is "expected end of input", not a file cut short.
+        if (std::string_view(e.what()).find("unexpected end of input") != std::string_view::npos)
             return "is cut short: its JSON ends before it is complete";
         return Not_Ours("it is not JSON (the text goes wrong at byte " + std::to_string(e.byte) + ")");
     }

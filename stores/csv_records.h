@@ -4,14 +4,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/encodings.h"
+
 namespace stores {
 
 // The records of CSV text as RFC 4180 reads them: a field in double quotes may
 // hold commas, line breaks and doubled quotes; a record ends at CR LF, CR or LF
-// outside quotes. Unquoted fields are taken as they stand.
+// outside quotes. Unquoted fields are taken as they stand. A byte order mark
+// that a spreadsheet wrote before the first field is no part of it, so a
+// quoted first field stays quoted.
 class CSV_Records {
 public:
-    explicit CSV_Records(std::string_view text) : text_(text) {}
+    explicit CSV_Records(std::string_view text) : text_(core::Without_Utf8_Bom(text)) {}
 
     // The next record's fields, false at the end of the text.
     bool Next(std::vector<std::string>& fields);

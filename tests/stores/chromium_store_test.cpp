@@ -753,6 +753,8 @@ std::vector<Bad_File> Bad_Files() {
          mismatch},
         {"empty", "", "is empty: to start a new Chromium bookmark file, choose a file name that does not exist yet"},
         {"cut short", good.substr(0, good.size() / 2), "is cut short: its JSON ends before it is complete"},
+        {"text after the document", good + "{}\n",
+         not_ours + "it is not JSON (the text goes wrong at byte " + std::to_string(good.size() + 1) + ")"},
         {"not JSON", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n",
          not_ours + "it is not JSON (the text goes wrong at byte 1)"},
         {"other JSON", R"({"name": "a package", "version": "1.0.0"})",

@@ -144,6 +144,8 @@ TEST_F(CSV_Store, FieldsGoUnderTheColumnsTheHeaderRowNames) {
          "description column: the description was", R"("D","http://new.test/",)", ""},
         {"byte order mark", "\xEF\xBB\xBFURL,Title", R"("http://new.test/","N")",
          "description column: the description was", R"("http://new.test/","D")", ""},
+        {"byte order mark before a quoted header", "\xEF\xBB\xBF\"URL\",\"Title\"", R"("http://new.test/","N")",
+         "description column: the description was", R"("http://new.test/","D")", ""},
         {"note and excerpt: the first wins", "id,title,note,excerpt,url,folder,tags,created,cover,highlights,favorite",
          R"(,"N","D",,"http://new.test/",,,,,,)", "", R"(,"D",,,"http://new.test/",,,,,,)", ""},
         {"note after the title", "url,folder,title,note,tags,created", R"("http://new.test/",,"N","D",,)", "",
