@@ -51,10 +51,8 @@ void Choose_Folder(Program& program, std::size_t file_index, const std::vector<s
     stores::Folder_List folders;
     for (const auto& text : listed) folders.push_back({text, 0});
     const stores::Format_Row* format = stores::Find_Format(program.state.Current_Format);
-    const stores::Folder_Choice choice =
-        stores::Choice_Of(folders, chosen, format ? format->folder_names : stores::Folder_Names::Ignoring_Case);
-    program.state.Current_Section = choice.Name;
-    program.state.Current_Section_Occurrence = choice.Occurrence;
+    stores::Choose_Listed_Folder(program.state, folders, chosen,
+                                 format ? format->folder_names : stores::Folder_Names::Ignoring_Case);
     program.files.Set_Folder(file_index, program.state.Current_Section);
     Write_Current_Choice(program.store, program.state);
 }

@@ -100,9 +100,7 @@ void Choose_Folder(Program& program, stores::Store_Context& context, const std::
     const stores::Folder_List folders = Listed_Folders(program, context);
     const auto index = stores::Find_Listed_Folder(folders, reference, Folder_Names_Of(program));
     if (!index) return;
-    const stores::Folder_Choice choice = stores::Choice_Of(folders, *index, Folder_Names_Of(program));
-    program.state.Current_Section = choice.Name;
-    program.state.Current_Section_Occurrence = choice.Occurrence;
+    stores::Choose_Listed_Folder(program.state, folders, *index, Folder_Names_Of(program));
 }
 
 // After a write into a folder --folder named by its name alone, which other

@@ -62,4 +62,10 @@ Folder_Choice Choice_Of(const Folder_List& folders, std::size_t index, Folder_Na
     return {core::Trim_Blanks(folders.at(index).Text), occurrence};
 }
 
+void Choose_Listed_Folder(Bookmark_State& state, const Folder_List& folders, std::size_t index, Folder_Names names) {
+    const Folder_Choice choice = Choice_Of(folders, index, names);
+    state.Current_Section = choice.Name;
+    state.Current_Section_Occurrence = choice.Occurrence;
+}
+
 }  // namespace stores

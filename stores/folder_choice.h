@@ -63,4 +63,8 @@ std::optional<std::size_t> Find_Listed_Folder(const Folder_List& folders, std::s
 Folder_Choice Choice_Of(const Folder_List& folders, std::size_t index,
                         Folder_Names names = Folder_Names::Ignoring_Case);
 
+// Makes listed folder `index` the state's folder: Current_Section and its occurrence.
+void Choose_Listed_Folder(Bookmark_State& state, const Folder_List& folders, std::size_t index,
+                          Folder_Names names = Folder_Names::Ignoring_Case);
+
 }  // namespace stores

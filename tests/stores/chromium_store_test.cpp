@@ -322,10 +322,8 @@ TEST(Chromium_Store, TheChosenOfTwoFoldersWithOneNameTakesTheBookmark) {
     ASSERT_TRUE(stores::Chromium_Procedures.Read_Folders(profile.context, profile.state, folders));
     const auto second = stores::Find_Listed_Folder(folders, "Other bookmarks/Deep");
     ASSERT_TRUE(second.has_value());
-    const stores::Folder_Choice choice = stores::Choice_Of(folders, *second);
-    EXPECT_EQ(choice.Occurrence, 1);
-    profile.state.Current_Section = choice.Name;
-    profile.state.Current_Section_Occurrence = choice.Occurrence;
+    stores::Choose_Listed_Folder(profile.state, folders, *second);
+    EXPECT_EQ(profile.state.Current_Section_Occurrence, 1);
     profile.Add("https://second.example/", "Second");
     ASSERT_FALSE(profile.state.Write_Failed);
     const Json after = profile.Now();

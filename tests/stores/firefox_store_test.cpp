@@ -473,10 +473,8 @@ TEST(Firefox_Store, TheChosenOfTwoFoldersWithOneNameTakesTheBookmark) {
     stores::Read_Firefox_Folders(save.context, save.state, folders);
     const auto second = stores::Find_Listed_Folder(folders, "Other Bookmarks/Local");
     ASSERT_TRUE(second.has_value());
-    const stores::Folder_Choice choice = stores::Choice_Of(folders, *second);
-    EXPECT_EQ(choice.Occurrence, 1);
-    save.state.Current_Section = choice.Name;
-    save.state.Current_Section_Occurrence = choice.Occurrence;
+    stores::Choose_Listed_Folder(save.state, folders, *second);
+    EXPECT_EQ(save.state.Current_Section_Occurrence, 1);
     save.Add("https://second.example/", "Second");
     ASSERT_FALSE(save.state.Write_Failed);
     EXPECT_EQ(profile.Text("SELECT f.guid = 'unfiled_____' FROM moz_bookmarks b JOIN moz_bookmarks l ON b.parent = "

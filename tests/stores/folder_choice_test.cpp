@@ -109,10 +109,9 @@ TEST(Folder_Choice, EveryStoreWritesIntoTheChosenOfTwoFoldersWithOneName) {
                 EXPECT_EQ(stores::Find_Listed_Folder(folders, c.second_path), linux[1]);
             }
 
-            const stores::Folder_Choice choice = stores::Choice_Of(folders, linux[occurrence]);
-            EXPECT_EQ(choice.Occurrence, occurrence);
-            state.Current_Section = choice.Name;
-            state.Current_Section_Occurrence = choice.Occurrence;
+            stores::Choose_Listed_Folder(state, folders, linux[occurrence]);
+            EXPECT_EQ(state.Current_Section, "Linux");
+            EXPECT_EQ(state.Current_Section_Occurrence, occurrence);
             state.Bookmark_URL = "http://new.test/";
             state.Bookmark_Description = "New";
             stores::Write_URL_to_Bookmark(context, state);
