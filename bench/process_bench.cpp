@@ -221,6 +221,9 @@ int main(int argc, char** argv) {
     Run(add);
     Run(copy_file);
     Require(Count_Of(test_support::Read_Bytes(bookmarks), url) == 1, "add did not add the bookmark");
+    // The files were just written: their write-back would fall on whichever
+    // pair's sync came first, not on the work measured.
+    ::sync();
 
     benchmark::AddCustomContext("bookmark_file_bytes", std::to_string(bench_support::Size_Of(bookmarks)));
     benchmark::AddCustomContext("prose_bytes", std::to_string(bench_support::Size_Of(prose)));
