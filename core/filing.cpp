@@ -50,8 +50,10 @@ void Filing::Open_Descriptor_For_Write(int fd) {
     if (Is_Open()) return;
     fd_ = fd;
     writing_ = true;
-    out_.resize(Write_Chunk);
-    out_used_ = 0;
+    // Reserved, not filled: a small file (the settings) touches only the
+    // memory its bytes take.
+    out_.clear();
+    out_.reserve(Write_Chunk);
 }
 
 void Filing::CloseFile() {
@@ -72,7 +74,7 @@ void Filing::CloseFile() {
 void Filing::Close_Quietly() noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    out_used_ = 0;
+    out_.clear();
 }
 
 bool Filing::Fill() {
@@ -184,21 +186,23 @@ void Filing::Write_Line(std::string_view record_text, std::string_view ending) {
 
 void Filing::Put(std::string_view bytes) {
     if (bytes.empty()) return;  // an empty view may have no data at all, and memcpy wants some
-    if (bytes.size() > out_.size() - out_used_) {
+    if (bytes.size() > Write_Chunk - out_.size()) {
         Flush();
-        if (bytes.size() > out_.size()) {
+        if (bytes.size() > Write_Chunk) {
             Write_All(bytes.data(), bytes.size());
             return;
         }
     }
-    std::memcpy(out_.data() + out_used_, bytes.data(), bytes.size());
-    out_used_ += bytes.size();
+    out_.insert(out_.end(), bytes.begin(), bytes.end());
 }
 
 void Filing::Flush() {
-    const std::size_t used = out_used_;
-    out_used_ = 0;  // a failed write is not retried
-    Write_All(out_.data(), used);
+    // Emptied however the write ends: a failed write is not retried.
+    struct Emptied {
+        std::vector<char>& out;
+        ~Emptied() { out.clear(); }
+    } emptied{out_};
+    Write_All(out_.data(), out_.size());
 }
 
 void Filing::Write_All(const char* bytes, std::size_t size) {

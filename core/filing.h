@@ -80,7 +80,6 @@ private:
     std::string_view record_ending_;
 
     std::vector<char> out_;  // written out when full, at Sync and at CloseFile
-    std::size_t out_used_ = 0;
     std::string line_ending_ = "\r\n";
 };
 
