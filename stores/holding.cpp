@@ -20,13 +20,8 @@ namespace {
 
 bool Netscape_Runs(const Store_Context& context, const std::string&) { return Netscape_Process_Running(context); }
 
-void Write_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry, const std::string& file,
-                    const Folder_Choice& folder) {
-    Write_URL_to_Netscape(context, state, entry, file, folder);
-}
-
 constexpr Holding_Writer Holding_Writers[] = {
-    {formats::Netscape, Netscape_Runs, Write_Netscape},
+    {formats::Netscape, Netscape_Runs, Write_URL_to_Netscape},
     {formats::Chromium, Chromium_Runs, Write_URL_to_Chromium},
     {formats::Firefox, Firefox_Runs, Write_URL_to_Firefox},
 };

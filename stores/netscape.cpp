@@ -110,8 +110,9 @@ void Read_Netscape_Headers(Store_Context&, const Bookmark_State& state, Folder_L
 }
 
 void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                           const std::string& file, Folder_Choice chosen) {
+                           const std::string& file, const Folder_Choice& wanted) {
     state.Write_Failed = false;
+    Folder_Choice chosen = wanted;
     std::string& folder = chosen.Name;
     while (!folder.empty() && folder.back() == '\0') folder.pop_back();
     if (folder.empty()) {

@@ -24,7 +24,7 @@ void Read_Netscape_Headers(Store_Context& context, const Bookmark_State& state, 
 // refuses the entry, tells the user, sets Write_Failed and leaves the file as
 // it was.
 void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                           const std::string& file, Folder_Choice folder);
+                           const std::string& file, const Folder_Choice& folder);
 
 void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const std::string& name);
 
