@@ -2,11 +2,13 @@
 
 #include <openssl/evp.h>
 
+#include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <stdexcept>
 #include <unordered_set>
+#include <vector>
 
 #include "core/atomic_rewrite.h"
 #include "core/encodings.h"
@@ -214,12 +216,51 @@ bool Nests_Deeper_Than(std::string_view text, int limit) {
 
 struct Bookmarks {
     Json document;
+    // The text of every fractional or oversized number, in document order: the
+    // parser keeps only a double, and the save writes each back as it stood.
+    std::vector<std::string> number_texts;
     std::int64_t max_id = 0;
     bool has_md5 = false, has_sha256 = false;
     std::string md5, sha256;  // computed from the tree as read
 };
 
 std::string Not_Ours(const std::string& why) { return "is not a " + std::string(Kind) + ": " + why; }
+
+// Builds the document as Json::parse does, noting the text of each number the
+// parser can hold only as a double (1.50, 1e3, a 30-digit integer).
+class Number_Keeping_Parser : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    Number_Keeping_Parser(Json& document, std::vector<std::string>& texts)
+        : json_sax_dom_parser(document), texts_(texts) {}
+    bool number_float(double value, const std::string& text) {
+        texts_.push_back(text);
+        return json_sax_dom_parser::number_float(value, text);
+    }
+
+private:
+    std::vector<std::string>& texts_;
+};
+
+// The numbers' texts, handed out in document order to the writer.
+class Number_Texts {
+public:
+    explicit Number_Texts(const std::vector<std::string>* texts) : texts_(texts) {}
+    // The text `value` was read from, or the shortest text of it for a number
+    // the file did not hold.
+    std::string Text_Of(const Json& value) {
+        if (texts_ && next_ < texts_->size()) {
+            const std::string& text = (*texts_)[next_];
+            double read = 0;  // from_chars, not strtod: the decimal point is no locale's
+            std::from_chars(text.data(), text.data() + text.size(), read);
+            if (read == value.get<double>()) return (*texts_)[next_++];
+        }
+        return value.dump();
+    }
+
+private:
+    const std::vector<std::string>* texts_;
+    std::size_t next_ = 0;
+};
 
 bool Parse_Id(const std::string& text, std::int64_t& id) {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -259,7 +300,8 @@ std::string Read_Bookmarks(std::string_view bytes, Bookmarks& out) {
     const std::string_view text = core::Without_Utf8_Bom(bytes);
     if (Nests_Deeper_Than(text, Max_Json_Depth)) return Not_Ours("it nests deeper than a browser reads");
     try {
-        out.document = Json::parse(text.begin(), text.end());
+        Number_Keeping_Parser parser(out.document, out.number_texts);
+        Json::sax_parse(text.begin(), text.end(), &parser);
     } catch (const Json::parse_error& e) {
         // Text after a whole document is "expected end of input", not a file cut short.
         if (std::string_view(e.what()).find("unexpected end of input") != std::string_view::npos)
@@ -372,7 +414,7 @@ void Append_Json_String(std::string& out, std::string_view text) {
 
 // The browser's pretty layout: an object's keys one a line, three blanks an
 // indent; an array on the line it starts, "[ " and " ]" around its items.
-void Append_Json(std::string& out, const Json& value, std::size_t depth) {
+void Append_Json(std::string& out, const Json& value, std::size_t depth, Number_Texts& numbers) {
     if (value.is_object()) {
         out += "{\n";
         bool first = true;
@@ -382,7 +424,7 @@ void Append_Json(std::string& out, const Json& value, std::size_t depth) {
             out.append(3 * (depth + 1), ' ');
             Append_Json_String(out, item.key());
             out += ": ";
-            Append_Json(out, item.value(), depth + 1);
+            Append_Json(out, item.value(), depth + 1, numbers);
         }
         if (!first) out += '\n';
         out.append(3 * depth, ' ');
@@ -393,22 +435,26 @@ void Append_Json(std::string& out, const Json& value, std::size_t depth) {
         for (const Json& item : value) {
             if (!first) out += ", ";
             first = false;
-            Append_Json(out, item, depth);
+            Append_Json(out, item, depth, numbers);
         }
         out += " ]";
     } else if (value.is_string()) {
         Append_Json_String(out, value.get_ref<const std::string&>());
+    } else if (value.is_number_float()) {
+        out += numbers.Text_Of(value);
     } else {
-        out += value.dump();  // numbers, true, false and null are written alike
+        out += value.dump();  // integers, true, false and null are written alike
     }
 }
 
 // The document byte for byte as the browser writes it, so a change leaves the
 // text of every other node as it was, with the file's byte order mark, line
 // ending and final line end.
-std::string Serialise(const Json& document, std::string_view old_bytes) {
+std::string Serialise(const Json& document, std::string_view old_bytes,
+                      const std::vector<std::string>* number_texts = nullptr) {
     std::string text;
-    Append_Json(text, document, 0);
+    Number_Texts numbers(number_texts);
+    Append_Json(text, document, 0, numbers);
     const std::string ending = Line_Ending_Of(old_bytes);
     std::string bytes;
     if (old_bytes.substr(0, core::Utf8_Bom.size()) == core::Utf8_Bom) bytes = core::Utf8_Bom;
@@ -716,6 +762,23 @@ bool Chromium_Runs(const Store_Context&, const std::string& path) {
     return Chromium_Running_On(path, System_Lock_Probe()).has_value();
 }
 
+bool Chromium_Holds(const std::string& entry, const std::string& path) {
+    std::string problem;
+    const std::optional<Json> parsed = Parse_Entry(entry, problem);
+    if (!parsed) return false;
+    const std::string url = Text_Of(*parsed, "url", "");
+    const std::string name = Text_Of(*parsed, "name", "");
+    const std::string added = Text_Of(*parsed, "date_added");
+    const bool folder = Is_Folder(*parsed);
+    const Bookmarks bookmarks = Read_File(path);
+    bool found = false;
+    Walk_Roots(bookmarks.document, [&](const Json& node, int) {
+        found = found || (Is_Folder(node) == folder && Text_Of(node, "name", "") == name &&
+                          Text_Of(node, "date_added") == added && (folder || Text_Of(node, "url", "") == url));
+    });
+    return found;
+}
+
 void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const std::string& entry,
                            const std::string& file, const Folder_Choice& folder) {
     state.Write_Failed = false;
@@ -744,7 +807,7 @@ void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const 
                 children.push_back(std::move(node));
             (*target)["date_modified"] = Chromium_Time(context.Clock.Unix_Time());
             Store_Checksums(bookmarks.document, bookmarks.has_md5, bookmarks.has_sha256);
-            return Serialise(bookmarks.document, *bytes);
+            return Serialise(bookmarks.document, *bytes, &bookmarks.number_texts);
         });
     });
     if (!placed) Refuse_Missing_Folder(context, state, wanted.Name);

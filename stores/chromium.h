@@ -63,6 +63,10 @@ std::optional<std::string> Chromium_Running_On(const std::string& path, const Pr
 // The same, for this computer; the holding file's check.
 bool Chromium_Runs(const Store_Context& context, const std::string& path);
 
+// Whether the file holds a node written from the held entry: its type, name,
+// address and date added, to the microsecond, are the entry's.
+bool Chromium_Holds(const std::string& entry, const std::string& path);
+
 // Places the entry (a node as Chromium_Procedures.Entry makes it: JSON on one
 // line, without id and guid) first or last in the chosen folder of that name
 // (its occurrence, ignoring case, in the order the folder list shows them), as

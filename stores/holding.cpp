@@ -20,13 +20,28 @@ namespace {
 
 bool Netscape_Runs(const Store_Context& context, const std::string&) { return Netscape_Process_Running(context); }
 
+// A Netscape entry is in the file when its address and its date are: the
+// date of the hold, to the second, tells it from an older bookmark of that address.
+bool Netscape_Holds(const std::string& entry, const std::string& file) {
+    const auto href = core::Find_Ignoring_Case(entry, "HREF=\"");
+    const auto date = core::Find_Ignoring_Case(entry, "ADD_DATE=\"");
+    if (href == std::string::npos || date == std::string::npos || date < href) return false;
+    const auto date_end = entry.find('"', date + 10);
+    if (date_end == std::string::npos) return false;
+    const auto bytes = core::Read_File_If_Exists(file);
+    return bytes && bytes->find(std::string_view(entry).substr(href, date_end + 1 - href)) != std::string::npos;
+}
+
 constexpr Holding_Writer Holding_Writers[] = {
-    {formats::Netscape, Netscape_Runs, Write_URL_to_Netscape},
-    {formats::Chromium, Chromium_Runs, Write_URL_to_Chromium},
-    {formats::Firefox, Firefox_Runs, Write_URL_to_Firefox},
+    {formats::Netscape, Netscape_Runs, Write_URL_to_Netscape, Netscape_Holds},
+    {formats::Chromium, Chromium_Runs, Write_URL_to_Chromium, Chromium_Holds},
+    {formats::Firefox, Firefox_Runs, Write_URL_to_Firefox, nullptr},
 };
 
 constexpr std::string_view Separator = "||";
+// Put before a record while its write runs. A version that does not know the
+// mark reads a format it does not know, and keeps the record.
+constexpr std::string_view Writing_Mark = "||Writing||";
 
 struct Held_Record {
     std::string format;
@@ -107,52 +122,108 @@ void Hold_Bookmark(Store_Context& context, std::string_view format, const std::s
     });
 }
 
+namespace {
+
+// Keeps the messages of a flush until its lock is released.
+class Told_Later : public platform::Dialogs {
+public:
+    platform::Answer Show(const platform::Message& message) override {
+        messages_.push_back(message);
+        return platform::Answer::Ok;
+    }
+    void Tell_Now(platform::Dialogs& dialogs) const {
+        for (const auto& message : messages_) dialogs.Show(message);
+    }
+
+private:
+    std::vector<platform::Message> messages_;
+};
+
+// Writes the records still held: those kept, then the record being written
+// (marked) if any, then those not reached yet.
+void Save_Progress(const std::string& path, const std::vector<std::string>& kept, const std::string* writing,
+                   const std::vector<std::string>& records, std::size_t next) {
+    if (kept.empty() && !writing && next == records.size()) {
+        if (::remove(path.c_str()) != 0 && errno != ENOENT) throw core::Error_From_Errno(errno, path);
+        return;
+    }
+    core::Atomic_Rewrite rewrite(path);
+    for (const auto& record : kept) rewrite.Output().WriteRecord(record);
+    if (writing) rewrite.Output().WriteRecord(std::string(Writing_Mark) + *writing);
+    for (std::size_t i = next; i < records.size(); ++i) rewrite.Output().WriteRecord(records[i]);
+    rewrite.Commit();
+}
+
+}  // namespace
+
 bool Flush_Holding(Store_Context& context, Bookmark_State& state, Flush_Scope scope) {
     if (!core::Stamp_Of(context.Holding_File).exists) return false;  // nothing held
-    const core::File_Lock lock(context.Holding_File);
-    const auto bytes = core::Read_File_If_Exists(context.Holding_File);
-    if (!bytes) return false;  // flushed by another copy meanwhile
-    std::vector<std::string> records;
-    for (const auto& line : core::Split_Lines(*bytes))
-        if (!line.content.empty()) records.emplace_back(line.content);
-    std::vector<std::string> kept;
+    Told_Later told;
     bool waiting = false;
-    for (const auto& record : records) {
-        Held_Record held;
-        // A record with no folder would be passed over by the writer, not placed.
-        if (!Parse_Held(record, held) || held.folder.Name.find_first_not_of('\0') == std::string::npos) {
-            kept.push_back(record);
-            continue;
+    {
+        const core::File_Lock lock(context.Holding_File);
+        const auto bytes = core::Read_File_If_Exists(context.Holding_File);
+        if (!bytes) return false;  // flushed by another copy meanwhile
+        std::vector<std::string> records;
+        for (const auto& line : core::Split_Lines(*bytes))
+            if (!line.content.empty()) records.emplace_back(line.content);
+        Store_Context quiet{told,
+                            context.Clock,
+                            context.Options,
+                            context.Processes,
+                            context.Registry,
+                            context.Ini_Files,
+                            context.Holding_File,
+                            context.Discovered,
+                            context.Files};
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            std::string record = records[i];
+            const bool interrupted = std::string_view(record).substr(0, Writing_Mark.size()) == Writing_Mark;
+            if (interrupted) record.erase(0, Writing_Mark.size());
+            Held_Record held;
+            // A record with no folder would be passed over by the writer, not placed.
+            if (!Parse_Held(record, held) || held.folder.Name.find_first_not_of('\0') == std::string::npos) {
+                kept.push_back(records[i]);
+                continue;
+            }
+            const Holding_Writer* writer = Find_Holding_Writer(held.format);
+            if (!writer) {
+                // Held by a later version: it stays for that version to place.
+                kept.push_back(records[i]);
+                continue;
+            }
+            if (scope == Flush_Scope::Where_Program_Gone && writer->Running(context, held.file)) {
+                waiting = true;
+                kept.push_back(records[i]);  // marked still, if a write of it was cut short
+                continue;
+            }
+            if (interrupted && writer->Holds) {
+                bool written = false;
+                try {
+                    written = writer->Holds(held.entry, held.file);
+                } catch (const core::Run_Error&) {
+                    // Unreadable now: the write below says why and keeps the record.
+                }
+                if (written) {
+                    Save_Progress(context.Holding_File, kept, nullptr, records, i + 1);
+                    continue;
+                }
+            }
+            Save_Progress(context.Holding_File, kept, &record, records, i + 1);
+            try {
+                writer->Write(quiet, state, held.entry, held.file, held.folder);
+                if (state.Write_Failed) kept.push_back(record);
+            } catch (const core::Run_Error& e) {
+                // The bookmark file is gone or unreadable: say so and keep the bookmark.
+                platform::Tell(told, e.Full_Text(), platform::Icon::Exclamation);
+                kept.push_back(record);
+            }
+            Save_Progress(context.Holding_File, kept, nullptr, records, i + 1);
         }
-        const Holding_Writer* writer = Find_Holding_Writer(held.format);
-        if (!writer) {
-            // Held by a later version: it stays for that version to place.
-            kept.push_back(record);
-            continue;
-        }
-        if (scope == Flush_Scope::Where_Program_Gone && writer->Running(context, held.file)) {
-            waiting = true;
-            kept.push_back(record);
-            continue;
-        }
-        try {
-            writer->Write(context, state, held.entry, held.file, held.folder);
-            if (state.Write_Failed) kept.push_back(record);
-        } catch (const core::Run_Error& e) {
-            // The bookmark file is gone or unreadable: say so and keep the bookmark.
-            platform::Tell(context.Dialogs, e.Full_Text(), platform::Icon::Exclamation);
-            kept.push_back(record);
-        }
+        state.Write_Failed = false;
     }
-    state.Write_Failed = false;
-    if (kept.empty()) {
-        if (::remove(context.Holding_File.c_str()) != 0) throw core::Error_From_Errno(errno, context.Holding_File);
-        return false;
-    }
-    if (kept.size() == records.size()) return waiting;
-    core::Atomic_Rewrite rewrite(context.Holding_File);
-    for (const auto& record : kept) rewrite.Output().WriteRecord(record);
-    rewrite.Commit();
+    told.Tell_Now(context.Dialogs);
     return waiting;
 }
 

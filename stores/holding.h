@@ -32,6 +32,9 @@ struct Holding_Writer {
     // core::Run_Error when the file cannot be read or written.
     void (*Write)(Store_Context& context, Bookmark_State& state, const std::string& entry, const std::string& file,
                   const Folder_Choice& folder);
+    // Whether `file` already holds the entry as Write puts it there: asked only
+    // of a record whose write a crash interrupted, so that it is written once.
+    bool (*Holds)(const std::string& entry, const std::string& file);
 };
 
 // The writer of a format's held bookmarks, or nullptr for a format that holds none.
@@ -49,9 +52,13 @@ enum class Flush_Scope {
 
 // Writes the held bookmarks into their files in the order they were held. A
 // record that cannot be placed (its file or folder is gone, a format this
-// version does not know) stays held and the user is told why; the holding file
-// goes once it is empty. Holds the holding file's lock from its read to its
-// rewrite, so a bookmark held meanwhile is neither lost nor written twice.
+// version does not know) stays held and the user is told why, once the lock
+// is released: no message waits for an answer while others wait for the lock.
+// The holding file goes once it is empty. Holds the holding file's lock from
+// its read to its last rewrite, so a bookmark held meanwhile is neither lost
+// nor written twice. Each record is marked in the holding file before its
+// write and goes from it right after, so a flush killed at any point leaves
+// every record either held or written once.
 // True when some record stays held because its program runs.
 bool Flush_Holding(Store_Context& context, Bookmark_State& state, Flush_Scope scope);
 

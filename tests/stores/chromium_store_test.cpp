@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +23,9 @@
 #include <tuple>
 #include <vector>
 
+#include "core/atomic_rewrite.h"
+#include "core/file_lock.h"
+#include "core/files.h"
 #include "core/run_error.h"
 #include "stores/folder_choice.h"
 #include "stores/formats.h"
@@ -403,6 +409,7 @@ TEST(Chromium_Store, KeepsTheFilesLineEndingByteOrderMarkAndSecondChecksum) {
 // A file as the browser writes it: its layout, and its escapes of "<", of the
 // line and paragraph separators and of control characters (upper-case hex).
 // @TEXT@ stands for non-ASCII text and a DEL, which the browser leaves raw.
+// Numbers another program put in keep their text, whatever a double makes of it.
 constexpr const char* Browser_Written = R"({
    "checksum": "@CHECKSUM@",
    "roots": {
@@ -413,7 +420,12 @@ constexpr const char* Browser_Written = R"({
             "guid": "6f3a1c2e-0d4b-4c5e-9f10-1a2b3c4d5e04",
             "id": "4",
             "meta_info": {
-               "note": "\u003Cb>bold\u003C/b>"
+               "big": 123456789012345678901234567890,
+               "exponent": 1E3,
+               "negative_zero": -0.0,
+               "note": "\u003Cb>bold\u003C/b>",
+               "ratio": 1.50,
+               "tiny": 0.1000000000000000055511151231257827
             },
             "name": "\u003Cscript>alert(\"x\")\u003C/script>",
             "type": "url",
@@ -465,6 +477,7 @@ constexpr const char* Browser_Written = R"({
       }
    },
    "sync_metadata": "CgQIARABEgQIAhAB",
+   "usage": [ 2.50, 18446744073709551616, 7 ],
    "version": 1
 }
 )";
@@ -1009,6 +1022,124 @@ TEST(Chromium_Running, AHeldRecordOfAFormatThisVersionDoesNotKnowStaysHeld) {
     EXPECT_EQ(stores::Holding_File_Tick(profile.context, profile.state), stores::Holding_Tick::Flushed);
     EXPECT_EQ(Read_Bytes(profile.context.Holding_File), record + "\r\n");
     EXPECT_TRUE(profile.services.dialogs.shown.empty());
+}
+
+// ---- A flush cut short
+
+namespace held {
+
+constexpr int Count = 8;
+
+std::string Url(int i) { return "https://held-" + std::to_string(i) + ".example/"; }
+
+int Times_Written(const std::string& bytes, int i) {
+    int times = 0;
+    const std::string url = "\"" + Url(i) + "\"";
+    for (auto at = bytes.find(url); at != std::string::npos; at = bytes.find(url, at + 1)) ++times;
+    return times;
+}
+
+int Written(const std::string& bytes) {
+    int written = 0;
+    for (int i = 0; i < Count; ++i) written += Times_Written(bytes, i);
+    return written;
+}
+
+}  // namespace held
+
+TEST(Chromium_Running, AFlushKilledAtAnyPointWritesEachHeldBookmarkOnce) {
+    for (int round = 0; round < 14; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Profile profile;
+        for (int i = 0; i < held::Count; ++i) {
+            profile.services.clock.unix_time = 1700000000 + i;
+            profile.state.Bookmark_URL = held::Url(i);
+            profile.state.Bookmark_Description = "Held " + std::to_string(i);
+            stores::Hold_Bookmark(profile.context, stores::formats::Chromium,
+                                  stores::Chromium_Procedures.Entry(profile.context, profile.state), profile.path,
+                                  "News");
+        }
+        const pid_t flusher = ::fork();
+        ASSERT_GE(flusher, 0);
+        if (flusher == 0) {
+            stores::Flush_Holding(profile.context, profile.state, stores::Flush_Scope::Every_Record);
+            ::_exit(0);
+        }
+        // Killed once some bookmarks are in: right after a write, or a moment later.
+        const int wanted = 1 + round % (held::Count - 1);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (held::Written(Read_Bytes(profile.path)) < wanted && std::chrono::steady_clock::now() < give_up) {
+        }
+        if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::microseconds(300 * round));
+        ::kill(flusher, SIGKILL);
+        int status = 0;
+        ::waitpid(flusher, &status, 0);
+
+        // The next start flushes what is left.
+        stores::Flush_Holding(profile.context, profile.state, stores::Flush_Scope::Every_Record);
+        const std::string bytes = Read_Bytes(profile.path);
+        for (int i = 0; i < held::Count; ++i) EXPECT_EQ(held::Times_Written(bytes, i), 1) << held::Url(i);
+        EXPECT_FALSE(Exists(profile.context.Holding_File));
+        EXPECT_EQ(Parsed(bytes)["checksum"], Independent_Checksum(Parsed(bytes)));
+    }
+}
+
+// Asks, while the message is open, whether another writer can take the
+// holding folder's lock.
+class Lock_Probing_Dialogs : public platform::Dialogs {
+public:
+    explicit Lock_Probing_Dialogs(std::string probe) : probe_(std::move(probe)) {}
+    platform::Answer Show(const platform::Message& message) override {
+        texts.push_back(message.text);
+        std::thread other([&] {
+            const auto error = Error_Of([&] { core::Write_File_Atomically(probe_, "x"); });
+            lock_was_free.push_back(!error);
+        });
+        other.join();
+        return platform::Answer::Ok;
+    }
+    std::vector<std::string> texts;
+    std::vector<bool> lock_was_free;
+
+private:
+    std::string probe_;
+};
+
+TEST(Chromium_Running, AFlushTellsWhatItCouldNotPlaceOnlyAfterWritingTheRestAndReleasingItsLock) {
+    Profile profile;
+    const std::string folder = core::Folder_Of(profile.context.Holding_File);
+    Lock_Probing_Dialogs dialogs(folder + "/probe.txt");
+    stores::Store_Context context{dialogs,
+                                  profile.context.Clock,
+                                  profile.context.Options,
+                                  profile.context.Processes,
+                                  profile.context.Registry,
+                                  profile.context.Ini_Files,
+                                  profile.context.Holding_File,
+                                  profile.context.Discovered,
+                                  profile.context.Files};
+    for (int i = 0; i < 3; ++i) {
+        profile.state.Bookmark_URL = held::Url(i);
+        profile.state.Bookmark_Description = "Held " + std::to_string(i);
+        stores::Hold_Bookmark(context, stores::formats::Chromium,
+                              stores::Chromium_Procedures.Entry(context, profile.state), profile.path,
+                              i == 1 ? "Gone" : "News");
+    }
+    core::Set_Lock_Wait(std::chrono::milliseconds(300));
+    stores::Flush_Holding(context, profile.state, stores::Flush_Scope::Every_Record);
+    core::Set_Lock_Wait(std::chrono::milliseconds(15000));
+
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_NE(dialogs.texts[0].find("'Gone' header not found"), std::string::npos) << dialogs.texts[0];
+    EXPECT_EQ(dialogs.lock_was_free, std::vector<bool>{true});
+    const std::string bytes = Read_Bytes(profile.path);
+    EXPECT_EQ(held::Times_Written(bytes, 0), 1);
+    EXPECT_EQ(held::Times_Written(bytes, 1), 0);
+    EXPECT_EQ(held::Times_Written(bytes, 2), 1);
+    // Only the record that could not be placed is still held.
+    const std::string still = Read_Bytes(profile.context.Holding_File);
+    EXPECT_NE(still.find("||Gone||"), std::string::npos);
+    EXPECT_EQ(still.find("||News||"), std::string::npos);
 }
 
 }  // namespace
