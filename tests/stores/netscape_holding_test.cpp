@@ -96,6 +96,25 @@ TEST(Netscape_Holding, TwoHeldBookmarksAreFlushedInOrderOnceNetscapeCloses) {
     EXPECT_FALSE(held.state.Write_Failed);
 }
 
+// A flush killed between writing a bookmark and dropping its record leaves the
+// record marked: the next flush finds the bookmark in the file and writes only
+// what is not there yet.
+TEST(Netscape_Holding, ARecordWhoseWriteWasCutShortIsWrittenOnlyIfTheFileLacksIt) {
+    Held held;
+    held.services.processes.running.clear();
+    const std::string written = Anchor("http://one.example/", "One");
+    const std::string lost = Anchor("http://two.example/", "Two");
+    const std::string waiting = Anchor("http://three.example/", "Three");
+    Write_Bytes(held.path, With_News({written}));
+    Write_Bytes(held.context.Holding_File, "||Writing||" + held.path + "||News||" + written + "\r\n||Writing||" +
+                                               held.path + "||News||" + lost + "\r\n" + held.path + "||News||" +
+                                               waiting + "\r\n");
+    EXPECT_EQ(stores::Netscape_Holding_Tick(held.context, held.state), stores::Holding_Tick::Flushed);
+    EXPECT_EQ(Read_Bytes(held.path), With_News({written, lost, waiting}));
+    EXPECT_FALSE(Exists(held.context.Holding_File));
+    EXPECT_TRUE(held.services.dialogs.shown.empty());
+}
+
 TEST(Netscape_Holding, ABookmarkWhoseFolderIsGoneStaysHeld) {
     Held held;
     const std::string lost = Anchor("http://lost.example/", "Lost");
