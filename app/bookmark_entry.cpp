@@ -1,5 +1,6 @@
 #include "app/bookmark_entry.h"
 
+#include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "stores/file_helpers.h"
@@ -37,6 +38,13 @@ File_Choice Choose_File(Program& program, std::size_t index) {
         stores::Show_File_Failure(context, e);
         return choice;
     }
+
+    // Said now, not after the user has typed a bookmark the save would refuse.
+    if (const std::string problem = core::Write_Problem(state.Current_File); !problem.empty())
+        platform::Tell(context.Dialogs,
+                       "Bookmark file " + state.Current_File + " " + problem +
+                           ": Markstow lists its folders but cannot add to it.",
+                       platform::Icon::Exclamation);
 
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const std::size_t level = folders[i].Level > 0 ? static_cast<std::size_t>(folders[i].Level) : 0;

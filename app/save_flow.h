@@ -20,8 +20,10 @@ struct Entry_Fields {
 
 enum class Save_Result {
     Saved,
-    Refused,    // a check or the store said no; it has told the user why
-    Bad_Input,  // the bookmark file could not be read or written; the user was told
+    Refused,     // a check or the store said no; it has told the user why
+    Bad_Input,   // the bookmark file could not be read or written; the user was told
+    Busy,        // another writer held the file past the wait; the user was told
+    Io_Failure,  // the disk failed or is full; the user was told
 };
 
 enum class Entry_Box { Text1_0, Text4_0 };

@@ -46,7 +46,8 @@ const char* const File_Help =
 const char* const Exit_Help =
     "Exit status: 0 done; 1 refused (a check failed, a question was answered no, a\n"
     "folder is not in the file, the file's browser is running); 2 bad input or\n"
-    "usage; 3 an internal fault.";
+    "usage; 3 an internal fault; 74 an input or output error (a full disk); 75\n"
+    "try again (another writer held the file).";
 
 // Format names match ignoring case and become the format's own identifier.
 CLI::Validator Format_Name() {

@@ -33,6 +33,15 @@ Answer_Policy Policy_Of(const Arguments& args) {
 
 }  // namespace
 
+Exit_Status Exit_Status_Of(int number) {
+    switch (core::Cause_Of(number)) {
+    case core::Error_Cause::Busy: return Exit_Try_Again;
+    case core::Error_Cause::Io: return Exit_Io_Error;
+    case core::Error_Cause::Bad_Input: break;
+    }
+    return Exit_Bad_Input;
+}
+
 int Run(const std::vector<std::string>& words, Console console, const platform::Environment& environment) {
     Arguments args;
     if (const std::optional<int> status = Parse_Arguments(words, args, console.out, console.err)) return *status;
@@ -47,7 +56,7 @@ int Run(const std::vector<std::string>& words, Console console, const platform::
         return Print_Usage_Error(console.err, args.command, e.what());
     } catch (const core::Run_Error& e) {
         platform::Tell(dialogs, e.Full_Text(), platform::Icon::Critical);
-        return Exit_Bad_Input;
+        return Exit_Status_Of(e.Number());
     } catch (const std::bad_alloc&) {
         reporter.Report_Error(core::Program_Name, procedure, core::Err_Out_Of_Memory, "Out of memory");
     } catch (const std::exception& e) {

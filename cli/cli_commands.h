@@ -8,7 +8,18 @@
 
 namespace cli {
 
-enum Exit_Status : int { Exit_Done = 0, Exit_Refused = 1, Exit_Bad_Input = 2, Exit_Internal = 3 };
+// 74 and 75 are the statuses sysexits.h gives an I/O error and a failure worth retrying.
+enum Exit_Status : int {
+    Exit_Done = 0,
+    Exit_Refused = 1,
+    Exit_Bad_Input = 2,
+    Exit_Internal = 3,
+    Exit_Io_Error = 74,
+    Exit_Try_Again = 75,
+};
+
+// The status a failure numbered `number` ends the program with.
+Exit_Status Exit_Status_Of(int number);
 
 struct Console {
     std::istream& in;

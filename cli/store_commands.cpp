@@ -170,7 +170,7 @@ int New_File(Program& program, const Arguments& args, Console&) {
                                    ? "exists already: new makes only new files (add to it, or register it)"
                                    : "cannot be created: " + core::Error_Description(result);
     platform::Tell(program.dialogs, "Bookmark file " + path + " " + reason, platform::Icon::Critical);
-    return Exit_Bad_Input;
+    return Exit_Status_Of(result);
 }
 
 int List_Folders(Program& program, const Arguments& args, Console& console) {
@@ -216,6 +216,8 @@ int Add_Bookmark(Program& program, const Arguments& args, Console&) {
     case app::Save_Result::Saved: return Exit_Done;
     case app::Save_Result::Refused: return Exit_Refused;
     case app::Save_Result::Bad_Input: return Exit_Bad_Input;
+    case app::Save_Result::Busy: return Exit_Try_Again;
+    case app::Save_Result::Io_Failure: return Exit_Io_Error;
     }
     return Exit_Internal;
 }

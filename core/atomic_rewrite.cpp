@@ -46,8 +46,9 @@ mode_t New_File_Mode() {
 
 // Made exclusively and private, then given the file's owner, group and mode
 // before a byte is written, so a private file is never copied world-readable
-// and a save run as another user (root) keeps the file the user's.
-int Create_Temporary(const std::string& target, std::string& name) {
+// and a save run as another user (root) keeps the file the user's. An own
+// file stays private whatever mode it had.
+int Create_Temporary(const std::string& target, File_Kind kind, std::string& name) {
     std::string pattern =
         Temporary_Prefix_For(target) + std::string(Unique_Length, 'X') + std::string(Temporary_Extension);
     const int fd = ::mkostemps(pattern.data(), static_cast<int>(Temporary_Extension.size()), O_CLOEXEC);
@@ -61,6 +62,7 @@ int Create_Temporary(const std::string& target, std::string& name) {
         if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
         }
     }
+    if (kind == File_Kind::Own) mode = 0600;
     if (::fchmod(fd, mode) != 0) {
         const int error = errno;
         ::close(fd);
@@ -68,6 +70,13 @@ int Create_Temporary(const std::string& target, std::string& name) {
         throw Error_From_Errno(error, name);
     }
     return fd;
+}
+
+// The file a rewrite replaces; an own file's folder is made first, since the
+// lock is taken on it.
+std::string Target_Of(const std::string& path, File_Kind kind) {
+    if (kind == File_Kind::Own) Ensure_Own_Folder_Of(path);
+    return Resolve_Link(path);
 }
 
 void Sync_Folder(const std::string& folder) {
@@ -86,25 +95,41 @@ std::string Temporary_Prefix_For(const std::string& path) {
     return path.substr(0, path.size() - name.size()) + name.substr(0, Longest_Name) + ".";
 }
 
-// Under the lock no other save of the file is running, so every temporary file
-// of its name is left over.
-void Remove_Left_Overs(const std::string& target) {
-    const std::string folder = Folder_Of(target);
-    const std::string name_prefix = File_Name_Of(Temporary_Prefix_For(target));
+namespace {
+
+// Removes the temporary files in `folder` whose file's name passes `owned`.
+template <class Owned>
+void Remove_Temporary_Files(const std::string& folder, Owned&& owned) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
-        if (name.size() != name_prefix.size() + Unique_Length + Temporary_Extension.size() ||
-            name.compare(0, name_prefix.size(), name_prefix) != 0 ||
-            name.substr(name.size() - Temporary_Extension.size()) != Temporary_Extension ||
-            !Is_Unique_Part(name.substr(name_prefix.size(), Unique_Length)))
+        if (name.size() <= Unique_Length + Temporary_Extension.size() ||
+            name.substr(name.size() - Temporary_Extension.size()) != Temporary_Extension)
             continue;
+        const std::string_view prefix = name.substr(0, name.size() - Unique_Length - Temporary_Extension.size());
+        if (!Is_Unique_Part(name.substr(prefix.size(), Unique_Length)) || !owned(prefix)) continue;
         const std::string left_over = folder + "/" + std::string(name);
         struct stat st {};
         if (::lstat(left_over.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(left_over.c_str());
     }
     ::closedir(dir);
+}
+
+}  // namespace
+
+// Under the lock no other save of the file is running, so every temporary file
+// of its name is left over.
+void Remove_Left_Overs(const std::string& target) {
+    const std::string name_prefix = File_Name_Of(Temporary_Prefix_For(target));
+    Remove_Temporary_Files(Folder_Of(target), [&](std::string_view prefix) { return prefix == name_prefix; });
+}
+
+void Remove_Left_Overs_Ending(const std::string& folder, std::string_view name_end) {
+    const std::string end = std::string(name_end) + ".";
+    Remove_Temporary_Files(folder, [&](std::string_view prefix) {
+        return prefix.size() >= end.size() && prefix.substr(prefix.size() - end.size()) == end;
+    });
 }
 
 bool File_Stamp::operator==(const File_Stamp& other) const {
@@ -125,10 +150,17 @@ File_Stamp Stamp_Of(const std::string& path) {
     return stamp;
 }
 
-Atomic_Rewrite::Atomic_Rewrite(const std::string& target)
-    : target_(Resolve_Link(target)), lock_(target_), stamp_(Stamp_Of(target_)) {
+Atomic_Rewrite::Atomic_Rewrite(const std::string& target, File_Kind kind)
+    : target_(Target_Of(target, kind)), lock_(target_), stamp_(Stamp_Of(target_)) {
+    // Renaming over what is still a link (a loop of links) would put a file in its place.
+    struct stat st {};
+    if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) throw Error_From_Errno(ELOOP, target_);
+    if (kind == File_Kind::Foreign) {
+        if (const std::string problem = Write_Problem(target_); !problem.empty())
+            throw Run_Error::Numbered(Err_Permission_Denied, target_ + ": " + problem);
+    }
     Remove_Left_Overs(target_);
-    const int fd = Create_Temporary(target_, temporary_);
+    const int fd = Create_Temporary(target_, kind, temporary_);
     out_.FileName(temporary_);
     out_.Open_Descriptor_For_Write(fd);
     open_ = true;
@@ -148,9 +180,9 @@ void Atomic_Rewrite::Discard() noexcept {
 
 void Atomic_Rewrite::Commit() {
     if (!Commit_If_Unchanged())
-        throw Run_Error::Numbered(Err_Path_File_Access, target_ +
-                                                            ": another program changed the file while Markstow was "
-                                                            "saving it; nothing was written, please try again");
+        throw Run_Error::Numbered(Err_File_Busy, target_ +
+                                                     ": another program changed the file while Markstow was "
+                                                     "saving it; nothing was written, please try again");
 }
 
 bool Atomic_Rewrite::Commit_If_Unchanged() {
@@ -172,22 +204,22 @@ bool Atomic_Rewrite::Commit_If_Unchanged() {
     return true;
 }
 
-void Write_File_Atomically(const std::string& path, std::string_view bytes) {
-    Atomic_Rewrite rewrite(path);
+void Write_File_Atomically(const std::string& path, std::string_view bytes, File_Kind kind) {
+    Atomic_Rewrite rewrite(path, kind);
     rewrite.Output().Write_Bytes(bytes);
     rewrite.Commit();
 }
 
-void Rewrite_File(const std::string& path, const File_Edit& edit) {
+void Rewrite_File(const std::string& path, const File_Edit& edit, File_Kind kind) {
     constexpr int Tries = 3;
     for (int attempt = 1;; ++attempt) {
-        Atomic_Rewrite rewrite(path);
+        Atomic_Rewrite rewrite(path, kind);
         const auto next = edit(Read_File_If_Exists(rewrite.Target()));
         if (!next) return;
         rewrite.Output().Write_Bytes(*next);
         if (rewrite.Commit_If_Unchanged()) return;
         if (attempt == Tries)
-            throw Run_Error::Numbered(Err_Path_File_Access,
+            throw Run_Error::Numbered(Err_File_Busy,
                                       path + ": another program keeps changing the file; nothing was written");
     }
 }

@@ -20,6 +20,11 @@ std::string Temporary_Prefix_For(const std::string& path);
 // Removes the temporary files a killed save of `path` left beside it. Call it
 // only under the folder's File_Lock, when no save of the file is running.
 void Remove_Left_Overs(const std::string& path);
+// Removes the temporary files killed saves left in `folder` for any file whose
+// name ends in `name_end` (".url"): for a folder of many small files, where
+// a save cut short leaves one behind under a name that may never be saved again.
+// Call it only under the folder's File_Lock.
+void Remove_Left_Overs_Ending(const std::string& folder, std::string_view name_end);
 
 // What tells a file changed: where it is, its size and its times.
 struct File_Stamp {
@@ -40,14 +45,20 @@ File_Stamp Stamp_Of(const std::string& path);
 // rewrite that is not committed removes its temporary file. Commit refuses when
 // another program changed the file since construction: read the file after
 // constructing the rewrite, and nothing read is stale.
+// For a link, the file it names is replaced (made, when it names nothing yet,
+// in a folder that must exist), so the link stays a link. A foreign file that
+// Write_Problem refuses is refused here, before anything is written, with
+// Err_Permission_Denied. An own file is made 0600, its folder as
+// Ensure_Own_Folder_Of makes it.
 class Atomic_Rewrite {
 public:
-    explicit Atomic_Rewrite(const std::string& target);
+    explicit Atomic_Rewrite(const std::string& target, File_Kind kind = File_Kind::Foreign);
     ~Atomic_Rewrite();
     Atomic_Rewrite(const Atomic_Rewrite&) = delete;
     Atomic_Rewrite& operator=(const Atomic_Rewrite&) = delete;
 
     Filing& Output() { return out_; }
+    // The file replaced: the one a link names.
     const std::string& Target() const { return target_; }
     void Commit();
     // False, with the temporary file removed and the file untouched, when the
@@ -64,13 +75,13 @@ private:
     bool open_ = false;
 };
 
-void Write_File_Atomically(const std::string& path, std::string_view bytes);
+void Write_File_Atomically(const std::string& path, std::string_view bytes, File_Kind kind = File_Kind::Foreign);
 
 // A read-modify-write under the folder's lock: `edit` gets the file's bytes
 // (nothing when it does not exist) and returns the new bytes, or nothing to
 // leave the file alone. When another program changes the file meanwhile, the
 // edit is done again on what it wrote; a file that keeps changing is refused.
 using File_Edit = std::function<std::optional<std::string>(const std::optional<std::string>& bytes)>;
-void Rewrite_File(const std::string& path, const File_Edit& edit);
+void Rewrite_File(const std::string& path, const File_Edit& edit, File_Kind kind = File_Kind::Foreign);
 
 }  // namespace core

@@ -34,7 +34,7 @@ std::map<std::pair<unsigned long long, unsigned long long>, Held>& Held_Folders(
 }  // namespace
 
 void Lock_And_Read(std::optional<File_Lock>& lock, const std::string& path, const std::function<void()>& read) {
-    Ensure_Folder_Of(path);
+    Ensure_Own_Folder_Of(path);
     lock.emplace(path);
     try {
         read();
@@ -49,9 +49,11 @@ std::chrono::milliseconds Lock_Wait() { return std::chrono::milliseconds(lock_wa
 void Set_Lock_Wait(std::chrono::milliseconds wait) { lock_wait_ms.store(wait.count()); }
 
 File_Lock::File_Lock(const std::string& path) {
-    const std::string folder = Folder_Of(Resolve_Link(path));
+    const std::string file = Resolve_Link(path);
+    const std::string folder = Folder_Of(file);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw Error_From_Errno(errno, path);  // a missing folder on the way is reported for the file
+    // A missing folder on the way is reported for the file, the one a link names.
+    if (fd < 0) throw Error_From_Errno(errno, file);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
@@ -75,7 +77,7 @@ File_Lock::File_Lock(const std::string& path) {
         if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= give_up) {
             ::close(fd);
             if (error != EWOULDBLOCK) throw Error_From_Errno(error, folder);
-            throw Run_Error::Numbered(Err_Path_File_Access,
+            throw Run_Error::Numbered(Err_File_Busy,
                                       path +
                                           ": another Markstow is still writing in this folder; nothing was "
                                           "written, please try again");

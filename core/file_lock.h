@@ -27,9 +27,10 @@ private:
     unsigned long long inode_ = 0;
 };
 
-// Takes the lock of `path`'s folder (made when missing) into `lock` and then
-// reads the file through `read`, so what is read stays what is on disk until
-// the lock goes; a read that fails releases the lock again.
+// Takes the lock of the folder of `path`, one of Markstow's own files (the
+// folder is made as Ensure_Own_Folder_Of makes it), into `lock` and then reads
+// the file through `read`, so what is read stays what is on disk until the lock
+// goes; a read that fails releases the lock again.
 void Lock_And_Read(std::optional<File_Lock>& lock, const std::string& path, const std::function<void()>& read);
 
 std::chrono::milliseconds Lock_Wait();

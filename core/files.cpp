@@ -34,11 +34,52 @@ bool Is_Directory(const std::string& path) {
     return fs::is_directory(path, ignored);
 }
 
-std::string Resolve_Link(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+namespace {
+
+// The path with the part of it that exists spelled as the system resolves it
+// (no links, no "." or ".."), and the rest as it is.
+std::string Resolve_Existing_Part(const std::string& path) {
+    std::string head = path, rest;
     char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    while (!::realpath(head.c_str(), resolved)) {
+        const std::string folder = Folder_Of(head);
+        if (folder == head) return path;
+        rest = "/" + File_Name_Of(head) + rest;
+        head = folder;
+    }
+    const std::string existing = resolved;
+    return existing == "/" && !rest.empty() ? rest : existing + rest;
+}
+
+}  // namespace
+
+std::string Resolve_Link(const std::string& path) {
+    // As many links as the system follows in one path before it gives up.
+    constexpr int Most_Links = 40;
+    std::string at = path;
+    for (int links = 0; links <= Most_Links; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            // The last link may name nothing yet: the file is to be made there.
+            return links == 0 ? path : Resolve_Existing_Part(at);
+        }
+        char text[PATH_MAX];
+        const ssize_t size = ::readlink(at.c_str(), text, sizeof text);
+        if (size <= 0 || static_cast<std::size_t>(size) >= sizeof text) return path;
+        const std::string target(text, static_cast<std::size_t>(size));
+        // A relative link is read from the folder the link is in.
+        at = target.front() == '/' ? target : Folder_Of(at) + "/" + target;
+    }
+    return path;
+}
+
+std::string Write_Problem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (!(st.st_mode & S_IWUSR)) return "cannot be written: the file is read-only";
+    const uid_t me = ::geteuid();
+    if (me != 0 && st.st_uid != me) return "cannot be written: the file belongs to another user";
+    return {};
 }
 
 std::optional<std::string> Find_File_Ignoring_Case(const std::string& folder, const std::string& name) {
@@ -87,23 +128,46 @@ std::optional<std::string> Read_File_Head_If_Exists(const std::string& path, std
     return bytes;
 }
 
-void Ensure_Directory(const std::string& path) {
+namespace {
+
+// Creates the folder and its missing parents; `own` makes each one it creates
+// 0700 whatever the umask.
+void Make_Directory(const std::string& path, bool own) {
     if (path.empty()) return;
     std::size_t at = 0;
     while (at != std::string::npos) {
         at = path.find('/', at + 1);
         const std::string part = path.substr(0, at);
         if (part.empty()) continue;
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) throw Error_From_Errno(errno, part);
+        if (::mkdir(part.c_str(), own ? 0700 : 0777) == 0) {
+            if (own && ::chmod(part.c_str(), 0700) != 0) throw Error_From_Errno(errno, part);
+        } else if (errno != EEXIST) {
+            throw Error_From_Errno(errno, part);
+        }
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw Error_From_Errno(errno, path);
     if (!S_ISDIR(st.st_mode)) throw Error_From_Errno(ENOTDIR, path);
 }
 
+}  // namespace
+
+void Ensure_Directory(const std::string& path) { Make_Directory(path, false); }
+
 void Ensure_Folder_Of(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) Ensure_Directory(path.substr(0, slash));
+}
+
+void Ensure_Own_Folder_Of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return;
+    const std::string folder = path.substr(0, slash);
+    Make_Directory(folder, true);
+    // Best effort: a folder on a read-only disk still lets the settings be read.
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077))
+        ::chmod(folder.c_str(), st.st_mode & 0700);  // what the user may do stays as it was
 }
 
 }  // namespace core

@@ -17,8 +17,26 @@ std::string File_Name_Of(const std::string& path);
 bool Is_Directory(const std::string& path);
 
 // The file a link names, for a path that is a link (the one a writer must
-// replace, so the link stays a link); any other path as it is.
+// replace, so the link stays a link), following a chain of links to its end:
+// the file where it is, or where it is to be made when the last link names
+// nothing yet (its folder may be missing too). Any other path, and a chain that
+// loops, as it is.
 std::string Resolve_Link(const std::string& path);
+
+// Whose a file is. A Foreign file (a bookmark file, another program's INI
+// file) keeps the mode, owner and group it has, or takes the umask's mode when
+// new. Markstow's Own files (settings, registry, holding file) hold what the
+// user browses and keeps: they are 0600 in folders of mode 0700, whatever the
+// umask.
+enum class File_Kind { Foreign, Own };
+
+// Why Markstow must not replace the existing foreign file at `path` (the file a
+// link names), in the words that follow its path; "" when it may, or when
+// there is no such file. The mode bits decide, not access(2): a file made
+// read-only stays so for root as well. A file of another user is refused
+// unless this is root, which can give the replacement back to its owner; a
+// save by anyone else would take the file over.
+std::string Write_Problem(const std::string& path);
 
 // The name of the entry of `folder` called `name`: that exact name when it
 // exists, else the first entry whose name matches ignoring case (Windows names
@@ -37,5 +55,9 @@ void Ensure_Directory(const std::string& path);
 // Creates the folder the file at `path` goes in, with its missing parents; a
 // bare name or a file at the root needs none.
 void Ensure_Folder_Of(const std::string& path);
+// The same for one of Markstow's own files: missing folders are made 0700, and
+// the file's own folder, when it is this user's and not a link, is closed to
+// everyone else too (an older Markstow left it open).
+void Ensure_Own_Folder_Of(const std::string& path);
 
 }  // namespace core

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/files.h"
 #include "core/run_error.h"
 
 namespace core {
@@ -29,7 +30,11 @@ Filing::~Filing() { Close_Quietly(); }
 void Filing::OpenForRead() {
     if (Is_Open()) return;
     const int fd = Open_Regular_File(file_name_);
-    if (fd < 0) throw Error_From_Errno(errno, file_name_);
+    if (fd < 0) {
+        // A link that names nothing: say which file is missing, and whether its folder is.
+        const int error = errno;
+        throw Error_From_Errno(error, error == ENOENT ? Resolve_Link(file_name_) : file_name_);
+    }
     fd_ = fd;
     writing_ = false;
     in_.resize(Read_Chunk);

@@ -44,7 +44,17 @@ std::string Error_Description(int number) {
     case Err_Duplicate_Key: return "This key is already associated with an element of this collection";
     case Err_Invalid_File_Format: return "Invalid file format";
     case Err_Registry_Write: return "Error in saving to the Registry";
+    case Err_File_Busy: return "File in use";
     default: return "Application-defined or object-defined error";
+    }
+}
+
+Error_Cause Cause_Of(int number) {
+    switch (number) {
+    case Err_File_Busy: return Error_Cause::Busy;
+    case Err_Device_Io:
+    case Err_Disk_Full: return Error_Cause::Io;
+    default: return Error_Cause::Bad_Input;
     }
 }
 

@@ -23,7 +23,16 @@ enum Error_Number : int {
     Err_Invalid_File_Format = 321,  // a foreign file this program cannot follow
     Err_Duplicate_Key = 457,
     Err_Registry_Write = 1001,
+    Err_File_Busy = 1002,  // another writer holds the file or its folder: worth trying again
 };
+
+// What a script can do about a failure, by its number.
+enum class Error_Cause {
+    Bad_Input,  // the file or the request must change first
+    Busy,       // another writer holds the file: try again later
+    Io,         // the disk failed or is full
+};
+Error_Cause Cause_Of(int number);
 
 inline constexpr const char* Program_Name = "Markstow";
 

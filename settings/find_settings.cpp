@@ -5,10 +5,9 @@ namespace {
 
 constexpr long Largest_Colour = 0xFFFFFF;
 
-}  // namespace
-
-Options Find_Settings(Settings_Store& store) {
-    Settings_Store::Batch batch(store);
+// The options as stored; an option that is on is written back as "True", the
+// one spelling every version reads.
+Options Read_Options(Settings_Store& store) {
     Options options;
     for (const auto& option : Option_Table) {
         const bool on = store.Get_Bool(option.key);
@@ -31,7 +30,14 @@ Options Find_Settings(Settings_Store& store) {
     d.Multi_Text_Font_Name = store.Get(keys::Multi_Text_Font_Name);
     d.Multi_Text_Font_Size = static_cast<int>(store.Get_Number(keys::Multi_Text_Font_Size));
     d.ZivezadIvevu_Colour = static_cast<long>(store.Get_Number(keys::ZivezadIvevu_Colour, 0, Largest_Colour));
-    batch.Commit();
+    return options;
+}
+
+}  // namespace
+
+Options Find_Settings(Settings_Store& store) {
+    Options options;
+    store.Update([&] { options = Read_Options(store); });
     return options;
 }
 

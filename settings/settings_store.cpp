@@ -70,18 +70,44 @@ void Settings_Store::Save() {
     std::string bytes = text_.Bytes();
     // Changes that end where they began (a list rewritten as it was) cost no write.
     if (bytes == on_disk_) return;
-    core::Write_File_Atomically(path_, bytes);
+    core::Write_File_Atomically(path_, bytes, core::File_Kind::Own);
     on_disk_ = std::move(bytes);
 }
 
+void Settings_Store::Update(const std::function<void()>& edit) {
+    if (batch_depth_ > 0) {
+        // Inside a batch the lock is held already.
+        edit();
+        return;
+    }
+    Reload();  // files are replaced whole: what is read is a whole file
+    trying_ = true;
+    dirty_ = false;
+    try {
+        edit();
+    } catch (...) {
+        trying_ = false;
+        dirty_ = false;
+        Reload();
+        throw;
+    }
+    trying_ = false;
+    const bool changes = dirty_;
+    dirty_ = false;
+    if (!changes) return;
+    Batch batch(*this);
+    edit();
+    batch.Commit();
+}
+
 Settings_Store::Batch::Batch(Settings_Store& store) : store_(store) {
-    if (store_.batch_depth_ == 0) store_.Begin();
+    if (store_.batch_depth_ == 0 && !store_.trying_) store_.Begin();
     ++store_.batch_depth_;
 }
 
 Settings_Store::Batch::~Batch() {
     if (ended_) return;
-    if (store_.batch_depth_ == 1 && store_.dirty_) {
+    if (store_.batch_depth_ == 1 && store_.dirty_ && !store_.trying_) {
         store_.dirty_ = false;
         try {
             store_.Reload();  // what was not committed is not kept
@@ -94,7 +120,7 @@ Settings_Store::Batch::~Batch() {
 
 void Settings_Store::Batch::Commit() {
     if (ended_) return;
-    if (store_.batch_depth_ > 1 || !store_.dirty_) {
+    if (store_.batch_depth_ > 1 || !store_.dirty_ || store_.trying_) {
         End();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,8 @@ inline bool Reads_As_On(std::string_view text) { return text.substr(0, 4) == "Tr
 // Other Markstow processes write the same file: each change (or batch) takes
 // the file's lock, reads the file as it is now and is applied to that, so no
 // process writes back a stale copy over another's change.
-// Failures to read or write throw core::Run_Error naming the file.
+// The file is one of Markstow's own (core::File_Kind::Own): 0600, in a 0700
+// folder. Failures to read or write throw core::Run_Error naming the file.
 class Settings_Store {
 public:
     // Loads the file; a missing file is an empty store.
@@ -69,6 +71,12 @@ public:
         bool ended_ = false;
     };
 
+    // Runs `edit` (which changes the store through Set and the like) on the
+    // file as it stands, without the writers' lock: when it changes nothing,
+    // that is all, so a reader never waits for a writer. When it does, it runs
+    // again in a batch, on the file read under the lock, and is written.
+    void Update(const std::function<void()>& edit);
+
 private:
     void Change(bool changed);
     void Begin();
@@ -81,6 +89,7 @@ private:
     std::optional<core::File_Lock> lock_;  // held while a batch is open
     int batch_depth_ = 0;
     bool dirty_ = false;
+    bool trying_ = false;  // Update's first run: no lock taken, nothing written
 };
 
 }  // namespace settings

@@ -75,10 +75,12 @@ bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store
 
     // The list is read and written back in one batch, so a file another copy
     // registers meanwhile is not dropped; messages wait until the batch is over.
+    // A list that needs no change is only read, without waiting for a writer.
     std::vector<std::string> missing;
     std::vector<settings::Registered_File> browsers;
-    {
-        settings::Settings_Store::Batch batch(store);
+    store.Update([&] {
+        missing.clear();
+        browsers.clear();
         std::vector<Registered_Files::Row> rows;
         for (auto& row : settings::Stored_Files(store)) {
             if (Check_File_Access(row.File) != 0) {
@@ -121,8 +123,7 @@ bool Find_Bookmark_Files(Store_Context& context, settings::Settings_Store& store
 
         files.Load(std::move(rows));
         settings::Save_All_Files(store, files.Rows());
-        batch.Commit();
-    }
+    });
     for (const auto& file : missing)
         platform::Tell(context.Dialogs, "Bookmark file \n" + file + "\ncannot be found", platform::Icon::Exclamation,
                        platform::help::Registered_File_Missing);

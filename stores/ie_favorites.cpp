@@ -77,6 +77,7 @@ bool User_Lets_Replace(Store_Context& context, const Bookmark_State& state) {
 void Write_Shortcut(const std::string& path, const std::string& bytes, bool replace_approved) {
     const core::File_Lock lock(path);  // no other Markstow makes it between the look and the write
     if (!replace_approved && Exists(path)) throw core::Error_From_Errno(EEXIST, path);
+    core::Remove_Left_Overs_Ending(core::Folder_Of(path), ".url");
     core::Write_File_Atomically(path, bytes);
 }
 

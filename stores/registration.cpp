@@ -63,7 +63,7 @@ std::string Existing_File_Problem(const Format_Row& row, const std::string& path
     const std::string folder = core::Folder_Of(core::Resolve_Link(path));
     if (::access(folder.c_str(), W_OK) != 0)
         return "is in a folder that cannot be written, so it could never be saved:\n" + folder;
-    return {};
+    return core::Write_Problem(path);
 }
 
 Registration Register_Favorites(Store_Context& context, settings::Settings_Store& store, Registered_Files& files,
@@ -124,11 +124,10 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
                            platform::Icon::Exclamation, platform::help::Registered_File_Missing);
             return Registration::Bad_Input;
         }
+        // A template is written atomically: one that fails leaves nothing
+        // behind, and a link that was to name the new file stays.
         const int created = Create_New_Bookmark_File(context, path, core::File_Name_Of(path), format);
         if (created != 0) {
-            // What a failed template left behind is no bookmark file.
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
             Refuse_New_File(context.Dialogs, path);
             platform::Tell(context.Dialogs, Error_Text(created), platform::Icon::Critical,
                            platform::help::Error_Number);
@@ -152,7 +151,15 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
 std::string Not_A_File(const std::string& path) {
     if (!path.empty() && path.back() == '/') return "is a folder, not a file";
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ELOOP) return "is a link that leads back to itself, not a file";
+        // A link that names nothing yet: the file is made where it points, so
+        // that folder must be there.
+        const std::string target = core::Resolve_Link(path);
+        if (target != path && !core::Is_Directory(core::Folder_Of(target)))
+            return "is a link to " + target + ", whose folder cannot be found";
+        return {};
+    }
     if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
     if (!S_ISREG(st.st_mode)) return "is not a regular file";
     return {};

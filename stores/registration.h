@@ -27,9 +27,11 @@ enum class Registration {
 //   template (or, where the format needs an existing file, refused); one that
 //   cannot be opened or created is refused with "Bookmark File is giving
 //   problems" or "Bookmark File cannot be created" and the error; a folder, a
-//   pipe or a device, a file in a folder that cannot be written, and a file
-//   whose content the format's store cannot work with are refused with
-//   "Bookmark file", the path and the problem, before anything is written;
+//   pipe or a device, a file in a folder that cannot be written, a file that
+//   core::Write_Problem refuses, and a file whose content the format's store
+//   cannot work with are refused with "Bookmark file", the path and the
+//   problem, before anything is written; a link stays a link, and a missing
+//   file it names is made where it points;
 // - "Internet Explorer": path is the Favorites folder, which must exist;
 // - "FTP Explorer": the pseudo-path "FTP Explorer Profiles", once only, and only
 //   when FTP Explorer is installed (path is not used).
@@ -39,7 +41,8 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
                                     const std::optional<std::string>& folder = std::nullopt);
 
 // What the path names when that is not a file a store could rewrite ("is a
-// folder, not a file", "is not a regular file"); "" for a file or nothing.
+// folder, not a file", "is not a regular file", a link whose file is missing
+// along with its folder, or a loop of links); "" for a file or nothing.
 // Asked before anything opens it: opening a pipe would wait for a writer.
 std::string Not_A_File(const std::string& path);
 

@@ -81,8 +81,7 @@ void Reg_File_Registry::Set(Registry_Root root, const std::string& sub_key, cons
     if (!edit.refused.empty()) refuse(edit.refused);
     if (!grouping_) {
         try {
-            core::Ensure_Folder_Of(path_);
-            core::Write_File_Atomically(path_, edit.bytes);
+            core::Write_File_Atomically(path_, edit.bytes, core::File_Kind::Own);
         } catch (const core::Run_Error& e) {
             refuse_after(e);
         }
@@ -120,8 +119,7 @@ void Reg_File_Registry::Commit_Changes() {
     } release{group_lock_};
     if (text_.Bytes() == group_start_) return;
     try {
-        core::Ensure_Folder_Of(path_);
-        core::Write_File_Atomically(path_, text_.Bytes());
+        core::Write_File_Atomically(path_, text_.Bytes(), core::File_Kind::Own);
     } catch (const core::Run_Error& e) {
         text_ = core::Reg_Text(std::move(group_start_));
         throw core::Run_Error::Numbered(core::Err_Registry_Write, e.Detail());

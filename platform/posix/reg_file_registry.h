@@ -17,6 +17,7 @@ namespace platform {
 // registry. The file is read whole on construction (a missing file is an empty
 // registry) and rewritten atomically by every Set; core::Reg_Text says what the
 // text holds and what a Set makes of it, and a file with problems is never written.
+// The file is one of Markstow's own (core::File_Kind::Own): 0600, in a 0700 folder.
 class Reg_File_Registry : public Registry {
 public:
     // Throws core::Run_Error naming the path when the file exists but cannot be read.

@@ -103,6 +103,19 @@ TEST_F(Bookmark_Entry, ChooseFileCountsAFolderAboveTheFoldersAsLevelZero) {
     EXPECT_EQ(choice.Selected_Folder, 2u);
 }
 
+TEST_F(Bookmark_Entry, ChooseFileListsAReadOnlyFileAndSaysAtOnceThatItCannotBeAddedTo) {
+    const std::string path = Netscape_File();
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    program.files.Load({{path, "News", "Netscape"}});
+    const app::File_Choice choice = app::Choose_File(program, 0);
+    EXPECT_EQ(choice.Folders, Nested_Folders);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Bookmark file " + path +
+                                         " cannot be written: the file is read-only: Markstow lists its folders but "
+                                         "cannot add to it.");
+}
+
 TEST_F(Bookmark_Entry, ChooseFileReportsAMissingFileForRemoval) {
     const std::string path = home.File("vanished.htm");
     program.files.Load({{path, "Top Level of Listing", "Netscape"}});

@@ -1,12 +1,15 @@
 #include "core/atomic_rewrite.h"
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -243,6 +246,118 @@ TEST(Atomic_Rewrite, LinkStaysALinkAndItsFileIsReplaced) {
     EXPECT_EQ(Mode_Of(real), 0640u);
     EXPECT_EQ(Names_In(dir.Path()), (std::vector<std::string>{"link.htm", "real"}));
     EXPECT_EQ(Names_In(dir.File("real")), std::vector<std::string>{"bookmark.htm"});
+}
+
+// A link to a file on a folder that is briefly away (unmounted, syncing) must
+// not be split from it: the file is made where the link points, or nothing is
+// written at all.
+TEST(Atomic_Rewrite, ALinkThatNamesNothingYetStaysALink) {
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.File("real"));
+    ASSERT_EQ(::symlink("real/list.csv", dir.File("chain.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("chain.csv", dir.File("list.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("gone/list.csv", dir.File("away.csv").c_str()), 0);
+    const auto names = Names_In(dir.Path());
+
+    core::Rewrite_File(dir.File("list.csv"), [](const std::optional<std::string>& bytes) {
+        EXPECT_FALSE(bytes);
+        return std::optional<std::string>("new\r\n");
+    });
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("list.csv")), "chain.csv");
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("chain.csv")), "real/list.csv");
+    EXPECT_EQ(Read_Bytes(dir.File("real/list.csv")), "new\r\n");
+    EXPECT_EQ(Names_In(dir.File("real")), std::vector<std::string>{"list.csv"});
+
+    const auto error = Error_Of([&] { core::Write_File_Atomically(dir.File("away.csv"), "new\r\n"); });
+    ASSERT_TRUE(error) << "a link into a missing folder was replaced";
+    EXPECT_EQ(error->Number(), core::Err_Path_Not_Found) << error->Full_Text();
+    const std::string target = std::filesystem::canonical(dir.Path()).string() + "/gone/list.csv";
+    EXPECT_NE(error->Detail().find(target), std::string::npos) << error->Detail();
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("away.csv")), "gone/list.csv");
+    EXPECT_EQ(Names_In(dir.Path()), names);
+}
+
+// Replacing goes through the folder, which the user may write: the file's own
+// mode and owner must be asked. A read-only file stays so even for root.
+TEST(Atomic_Rewrite, AReadOnlyFileIsRefusedBeforeAnythingIsWritten) {
+    Temp_Dir dir;
+    const std::string path = dir.File("bookmark.htm");
+    Write_Bytes(path, "old\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::symlink("bookmark.htm", dir.File("link.htm").c_str()), 0);
+    const std::vector<std::function<void()>> writes = {
+        [&] { core::Write_File_Atomically(path, "new\r\n"); },
+        [&] { core::Write_File_Atomically(dir.File("link.htm"), "new\r\n"); },
+        [&] {
+            core::Rewrite_File(path, [](const std::optional<std::string>&) -> std::optional<std::string> {
+                ADD_FAILURE() << "the file was read for a rewrite that cannot be saved";
+                return "new\r\n";
+            });
+        },
+    };
+    for (const auto& write : writes) {
+        const auto error = Error_Of(write);
+        ASSERT_TRUE(error) << "a read-only file was replaced";
+        EXPECT_EQ(error->Number(), core::Err_Permission_Denied);
+        EXPECT_EQ(error->Detail(), path + ": cannot be written: the file is read-only");
+        EXPECT_EQ(Read_Bytes(path), "old\r\n");
+        EXPECT_EQ(Mode_Of(path), 0444u);
+        EXPECT_EQ(Names_In(dir.Path()), (std::vector<std::string>{"bookmark.htm", "link.htm"}));
+    }
+}
+
+// An ordinary user who may write the folder could replace root's file with
+// one of their own; only root can keep a replaced file its owner's.
+TEST(Atomic_Rewrite, AnotherUsersFileIsRefusedToAnOrdinaryUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user and then act as an ordinary one";
+    constexpr uid_t Nobody = 65534;
+    Temp_Dir dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), Nobody, Nobody), 0);  // the user's folder
+    const std::string path = dir.File("bookmark.htm");
+    Write_Bytes(path, "root's\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(3);
+        const auto error = Error_Of([&] { core::Write_File_Atomically(path, "the user's\r\n"); });
+        if (!error) ::_exit(1);
+        ::_exit(error->Number() == core::Err_Permission_Denied &&
+                        error->Detail() == path + ": cannot be written: the file belongs to another user"
+                    ? 0
+                    : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced; 2: refused with other words; 3: could not become the user";
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(Read_Bytes(path), "root's\r\n");
+    EXPECT_EQ(Names_In(dir.Path()), std::vector<std::string>{"bookmark.htm"});
+}
+
+// The settings, the registry and the holding file list what the user browses
+// and keeps: private whatever the umask, also when an older version left one
+// open. Their folders are made private as well.
+TEST(Atomic_Rewrite, OwnFilesArePrivate) {
+    Temp_Dir dir;
+    const mode_t old_mask = ::umask(0);
+    const std::string held = dir.File("data/Markstow/Bookhold.mkw");
+    core::Rewrite_File(
+        held, [](const std::optional<std::string>&) { return std::optional<std::string>("held\r\n"); },
+        core::File_Kind::Own);
+    const std::string settings = dir.File("Markstow.ini");
+    Write_Bytes(settings, "[General]\n");
+    ASSERT_EQ(::chmod(settings.c_str(), 0644), 0);
+    core::Write_File_Atomically(settings, "[General]\nKey=1\n", core::File_Kind::Own);
+    ::umask(old_mask);
+
+    EXPECT_EQ(Read_Bytes(held), "held\r\n");
+    EXPECT_EQ(Mode_Of(held), 0600u);
+    EXPECT_EQ(Mode_Of(dir.File("data")), 0700u);
+    EXPECT_EQ(Mode_Of(dir.File("data/Markstow")), 0700u);
+    EXPECT_EQ(Mode_Of(settings), 0600u);
 }
 
 TEST(Write_File_Atomically, CreatesOrReplacesAndReadsBack) {

@@ -1,5 +1,6 @@
 #include "core/files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/run_error.h"
 #include "tests/support/run_error_of.h"
@@ -58,18 +61,66 @@ TEST(Files, DirectoriesAndLinks) {
     std::filesystem::create_directory(dir.File("folder"));
     Write_Bytes(dir.File("folder/file"), "x");
     std::filesystem::create_directory_symlink("folder", dir.File("folder link"));
-    std::filesystem::create_symlink("folder/file", dir.File("file link"));
-    std::filesystem::create_symlink("gone", dir.File("dangling"));
 
     EXPECT_TRUE(core::Is_Directory(dir.File("folder")));
     EXPECT_TRUE(core::Is_Directory(dir.File("folder link")));
     EXPECT_FALSE(core::Is_Directory(dir.File("folder/file")));
     EXPECT_FALSE(core::Is_Directory(dir.File("missing")));
+}
 
-    const std::string real_folder = std::filesystem::canonical(dir.File("folder")).string();
-    EXPECT_EQ(core::Resolve_Link(dir.File("file link")), real_folder + "/file");
-    EXPECT_EQ(core::Resolve_Link(dir.File("folder/file")), dir.File("folder/file")) << "not a link";
-    EXPECT_EQ(core::Resolve_Link(dir.File("dangling")), dir.File("dangling")) << "names nothing yet";
+// A writer replaces the file at the end of a chain of links, or makes it there
+// when the last link names nothing yet (a folder briefly unmounted); the path
+// comes back spelled as far as it exists, so its folder can be told missing.
+TEST(Files, ResolveLinkFollowsTheChainToWhereTheFileIsOrIsToBe) {
+    Temp_Dir dir;
+    std::filesystem::create_directory(dir.File("folder"));
+    Write_Bytes(dir.File("folder/file"), "x");
+    const std::string real = std::filesystem::canonical(dir.Path()).string();
+    const struct {
+        const char* link;
+        const char* names;
+    } links[] = {
+        {"file link", "folder/file"}, {"chain", "file link"},         {"up and over", "folder/../folder/file"},
+        {"dangling", "gone"},         {"dangling chain", "dangling"}, {"into a missing folder", "../nowhere/list.csv"},
+        {"loop a", "loop b"},         {"loop b", "loop a"},
+    };
+    for (const auto& l : links) ASSERT_EQ(::symlink(l.names, dir.File(l.link).c_str()), 0) << l.link;
+    const std::string parent = std::filesystem::canonical(dir.File("..")).string();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.File("file link"), real + "/folder/file"},
+        {dir.File("chain"), real + "/folder/file"},
+        {dir.File("up and over"), real + "/folder/file"},
+        {dir.File("dangling"), real + "/gone"},
+        {dir.File("dangling chain"), real + "/gone"},
+        {dir.File("into a missing folder"), parent + "/nowhere/list.csv"},
+        {dir.File("folder/file"), dir.File("folder/file")},  // not a link: as it is
+        {dir.File("missing"), dir.File("missing")},
+        {dir.File("loop a"), dir.File("loop a")},  // opening it fails; nothing is made in its place
+    };
+    for (const auto& [path, resolved] : cases) EXPECT_EQ(core::Resolve_Link(path), resolved) << path;
+}
+
+// The mode bits decide, also for root; another user's file only for whoever
+// cannot give the replacement back to its owner.
+TEST(Files, WriteProblemNamesWhatMayNotBeReplaced) {
+    Temp_Dir dir;
+    const bool as_root = ::geteuid() == 0;
+    const std::string read_only = dir.File("read only.htm");
+    Write_Bytes(read_only, "x");
+    ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+    const std::string link = dir.File("link.htm");
+    ASSERT_EQ(::symlink("read only.htm", link.c_str()), 0);
+    Write_Bytes(dir.File("writable.htm"), "x");
+    EXPECT_EQ(core::Write_Problem(read_only), "cannot be written: the file is read-only");
+    EXPECT_EQ(core::Write_Problem(link), "cannot be written: the file is read-only");
+    EXPECT_EQ(core::Write_Problem(dir.File("writable.htm")), "");
+    EXPECT_EQ(core::Write_Problem(dir.File("missing.htm")), "") << "a new file is made";
+    if (as_root) {
+        const std::string others = dir.File("others.htm");
+        Write_Bytes(others, "x");
+        ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(core::Write_Problem(others), "") << "root gives the replacement back to its owner";
+    }
 }
 
 TEST(Files, EnsureFolderOfCreatesOnlyTheFilesFolder) {
@@ -81,6 +132,46 @@ TEST(Files, EnsureFolderOfCreatesOnlyTheFilesFolder) {
     core::Ensure_Folder_Of("/settings.ini");
     Write_Bytes(dir.File("plain"), "x");
     EXPECT_TRUE(Error_Of([&] { core::Ensure_Folder_Of(dir.File("plain/settings.ini")); }));
+}
+
+mode_t Mode_Of(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Sets the umask for one test.
+struct Umask {
+    explicit Umask(mode_t mask) : old(::umask(mask)) {}
+    ~Umask() { ::umask(old); }
+    mode_t old;
+};
+
+// Markstow's own folders are private whatever the umask, and one an older
+// version left open is closed to others; folders that were there before, and
+// a folder the user linked in, keep their mode.
+TEST(Files, EnsureOwnFolderOfMakesPrivateFolders) {
+    Temp_Dir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const Umask open_to_all(0);
+    core::Ensure_Own_Folder_Of(dir.File("config/Markstow/Markstow.ini"));
+    EXPECT_EQ(Mode_Of(dir.File("config")), 0700u);
+    EXPECT_EQ(Mode_Of(dir.File("config/Markstow")), 0700u);
+    EXPECT_EQ(Mode_Of(dir.Path()), 0755u);
+
+    std::filesystem::create_directories(dir.File("old/Markstow"));
+    ASSERT_EQ(::chmod(dir.File("old/Markstow").c_str(), 0755), 0);
+    core::Ensure_Own_Folder_Of(dir.File("old/Markstow/Bookhold.mkw"));
+    EXPECT_EQ(Mode_Of(dir.File("old/Markstow")), 0700u);
+    ASSERT_EQ(::chmod(dir.File("old/Markstow").c_str(), 0555), 0);
+    core::Ensure_Own_Folder_Of(dir.File("old/Markstow/Bookhold.mkw"));
+    EXPECT_EQ(Mode_Of(dir.File("old/Markstow")), 0500u) << "a folder the user closed stays closed to the user";
+    EXPECT_EQ(Mode_Of(dir.File("old")), 0777u);
+
+    std::filesystem::create_directory(dir.File("shared"));
+    ASSERT_EQ(::chmod(dir.File("shared").c_str(), 0755), 0);
+    std::filesystem::create_directory_symlink("shared", dir.File("linked"));
+    core::Ensure_Own_Folder_Of(dir.File("linked/Markstow.ini"));
+    EXPECT_EQ(Mode_Of(dir.File("shared")), 0755u);
 }
 
 TEST(Ensure_Directory, CreatesMissingParents) {

@@ -1,6 +1,7 @@
 #include "platform/posix/reg_file_registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -64,6 +65,34 @@ TEST(Reg_File_Registry, NewFileIsAStandardExportAndReadsBack) {
     EXPECT_EQ(number->number, 0xFFFFFFFFu);
     EXPECT_FALSE(again.Query(HKCU, Profile_Key, "Login"));
     EXPECT_FALSE(again.Query(Registry_Root::Local_Machine, Profile_Key, "Host"));
+}
+
+// The registry file holds what the user keeps in other programs' settings:
+// readable by the user alone whatever the umask, when it is made by one value
+// and when a group of changes rewrites one an older version left open.
+TEST(Reg_File_Registry, TheFileAndItsFolderArePrivate) {
+    const auto mode_of = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    Temp_Dir dir;
+    const std::string made = dir.File("config/Markstow/registry.reg");
+    const std::string old = dir.File("registry.reg");
+    Write_Bytes(old, "Windows Registry Editor Version 5.00\r\n");
+    ::chmod(old.c_str(), 0644);
+    const mode_t old_mask = ::umask(0);
+    Reg_File_Registry(made).Set_String(HKCU, Profile_Key, "Host", "ftp.example.com");
+    {
+        Reg_File_Registry registry(old);
+        registry.Begin_Changes();
+        registry.Set_Number(HKCU, Profile_Key, "AnonLogin", 1);
+        registry.Commit_Changes();
+    }
+    ::umask(old_mask);
+    EXPECT_EQ(mode_of(dir.File("config")), 0700u);
+    EXPECT_EQ(mode_of(dir.File("config/Markstow")), 0700u);
+    EXPECT_EQ(mode_of(made), 0600u);
+    EXPECT_EQ(mode_of(old), 0600u);
 }
 
 TEST(Reg_File_Registry, ExpandsBothSyntaxesAndLeavesUnknownReferences) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "core/run_error.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
@@ -27,6 +29,33 @@ TEST(Settings_Store, MissingFileIsEmptyAndFirstWriteCreatesIt) {
     store.Set("General", "Version", "1");
     store.Set("Positions", "Width", "8265");
     EXPECT_EQ(Read_Bytes(path), "[General]\nVersion=1\n[Positions]\nWidth=8265\n");
+}
+
+mode_t Mode_Of(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The settings list the user's bookmark files and folders: readable by the
+// user alone whatever the umask, also a file and folder an older version
+// left open.
+TEST(Settings_Store, TheFileAndItsFoldersArePrivate) {
+    Temp_Dir dir;
+    const std::string path = dir.File("config/Markstow/Markstow.ini");
+    const std::string old_path = dir.File("old/Markstow/Markstow.ini");
+    std::filesystem::create_directories(dir.File("old/Markstow"));
+    Write_Bytes(old_path, "[General]\n");
+    ::chmod(dir.File("old/Markstow").c_str(), 0755);
+    ::chmod(old_path.c_str(), 0644);
+    const mode_t old_mask = ::umask(0);
+    Settings_Store(path).Set("General", "Version", "1");
+    Settings_Store(old_path).Set("General", "Version", "1");
+    ::umask(old_mask);
+    EXPECT_EQ(Mode_Of(dir.File("config")), 0700u);
+    EXPECT_EQ(Mode_Of(dir.File("config/Markstow")), 0700u);
+    EXPECT_EQ(Mode_Of(path), 0600u);
+    EXPECT_EQ(Mode_Of(dir.File("old/Markstow")), 0700u);
+    EXPECT_EQ(Mode_Of(old_path), 0600u);
 }
 
 TEST(Settings_Store, KeysAndSectionsIgnoreCaseAndKeepTheirOrder) {

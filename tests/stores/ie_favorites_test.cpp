@@ -201,6 +201,20 @@ TEST_F(Favorites, ShortcutGoesIntoTheChosenSubFolderAndReplacesOneOfTheSameName)
     EXPECT_FALSE(Exists(folder + "News/Sport/Example Site.MKW"));
 }
 
+// A save killed mid-write leaves its temporary file under a name that may never
+// be saved again: the next save into the folder removes it, and nothing else.
+TEST_F(Favorites, TemporaryFilesOfShortcutsKilledMidSaveGoAtTheNextSave) {
+    Write_Bytes(folder + "Other Site.url.Ab3xZ9.MKW", "[InternetShortcut]\r\n");
+    Write_Bytes(folder + "notes.txt.Ab3xZ9.MKW", "not a shortcut's");
+    Write_Bytes(folder + "Kept.url.MKW", "no unique part");
+    stores::Write_URL_to_Internet_Explorer(context, state);
+    EXPECT_FALSE(state.Write_Failed);
+    EXPECT_FALSE(Exists(folder + "Other Site.url.Ab3xZ9.MKW"));
+    EXPECT_TRUE(Exists(folder + "notes.txt.Ab3xZ9.MKW"));
+    EXPECT_TRUE(Exists(folder + "Kept.url.MKW"));
+    EXPECT_EQ(Read_Bytes(folder + "Example Site.url"), Shortcut_1997);
+}
+
 // Without the duplicate check the write itself asks before a shortcut of the
 // same name goes: No keeps it, and the entry stays on screen.
 TEST_F(Favorites, ExistingShortcutIsReplacedOnlyWhenTheUserSaysYes) {

@@ -251,10 +251,12 @@ TEST_F(Registering, RealExportsAreTakenUnderTheirFormat) {
         std::string folder;
         std::string format;
     };
-    // Copied, so the test does not depend on who may write the shared folder.
+    // Copied, so the test does not depend on who may write the shared folder,
+    // and writable, as a file one registers is.
     const auto copy_of = [&](const fs::path& real) {
         const std::string path = services.dir.File(real.filename().string());
         fs::copy_file(real, path);
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
         return path;
     };
     std::size_t taken = 0;
@@ -284,17 +286,51 @@ TEST_F(Registering, WhatIsNoFileIsRefusedBeforeItIsOpened) {
     // Nothing may open a pipe to read it: that waits for a writer.
     const std::string pipe = services.dir.File("pipe.csv");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A new file would be made where the link points: in a folder that is not there.
+    const std::string away = services.dir.File("away.csv");
+    fs::create_symlink("gone/list.csv", away);
+    const std::string gone = fs::canonical(services.dir.Path()).string() + "/gone/list.csv";
+    const std::string loop = services.dir.File("loop.htm");
+    fs::create_symlink("loop.htm", loop);
     const struct {
         std::string path;
         std::string format;
         std::string problem;
     } cases[] = {
-        {folder, "Netscape", "is a folder, not a file"}, {folder + "/", "CSV", "is a folder, not a file"},
-        {pipe, "CSV", "is not a regular file"},          {pipe, "WS_FTP", "is not a regular file"},
+        {folder, "Netscape", "is a folder, not a file"},
+        {folder + "/", "CSV", "is a folder, not a file"},
+        {pipe, "CSV", "is not a regular file"},
+        {pipe, "WS_FTP", "is not a regular file"},
         {"/dev/null", "Opera", "is not a regular file"},
+        {away, "CSV", "is a link to " + gone + ", whose folder cannot be found"},
+        {loop, "Netscape", "is a link that leads back to itself, not a file"},
     };
     for (const auto& c : cases) Expect_Refused(c.path, c.format, c.problem);
     EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(fs::read_symlink(away), "gone/list.csv");
+    EXPECT_FALSE(Exists(services.dir.File("gone")));
+    EXPECT_TRUE(List().empty());
+}
+
+// The file a link names is made where it points, and the link stays a link.
+TEST_F(Registering, ALinkToAFileNotThereYetGetsItsFileWhereItPoints) {
+    fs::create_directory(services.dir.File("synced"));
+    const std::string link = services.dir.File("list.csv");
+    fs::create_symlink("synced/list.csv", link);
+    EXPECT_EQ(Register(link, "CSV"), Registration::Added);
+    EXPECT_EQ(fs::read_symlink(link), "synced/list.csv");
+    EXPECT_EQ(Read_Bytes(services.dir.File("synced/list.csv")), Template_Of("CSV"));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{link, "End of file", "CSV"}}));
+}
+
+// A file no save could replace is refused when it is picked, in the words a
+// save would use; the mode bits decide, so this holds for root too.
+TEST_F(Registering, AReadOnlyFileIsRefused) {
+    const std::string path = services.dir.File("bookmarks.htm");
+    Write_Bytes(path, Netscape_File);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Expect_Refused(path, "Netscape", "cannot be written: the file is read-only");
+    EXPECT_EQ(Read_Bytes(path), Netscape_File);
     EXPECT_TRUE(List().empty());
 }
 
