@@ -7,18 +7,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <random>
+#include <set>
+#include <thread>
 #include <vector>
 
+#include "core/file_lock.h"
 #include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
 #include "stores/browser_locks.h"
+#include "stores/firefox_image.h"
 #include "stores/firefox_places.h"
 #include "stores/formats.h"
 #include "stores/holding.h"
@@ -30,7 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view Sqlite_Header{"SQLite format 3\0", 16};
-constexpr int Busy_Wait_Ms = 500;  // long enough for a short write of Firefox's own to end
+// Firefox keeps its database locked as long as it runs, so under its lock only
+// a short write of its own is waited for; any other writer is waited for as
+// long as a file's writer waits for another (core::Lock_Wait()).
+constexpr int Busy_Wait_Ms = 500;
 
 enum Item_Type { Bookmark = 1, Folder = 2, Separator = 3 };
 enum Sync_Status { Sync_New = 1 };  // what Firefox gives an item the user adds
@@ -45,18 +54,39 @@ constexpr Root Roots[] = {{"menu________", Firefox_Menu},
                           {"mobile______", Firefox_Mobile}};
 constexpr std::string_view Tags_Root = "tags________";
 
-// An SQLite call that failed: its result code and SQLite's words.
+// An SQLite call that failed: its result code, SQLite's words and the
+// system's error number behind a failed read or write (0 when none).
 struct Sqlite_Failure {
     int code;
     std::string message;
+    int system_error = 0;
     bool Busy() const { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
 };
+
+// The system's error number behind a failed read or write. SQLite's own
+// record of it is often lost in the rollback that follows the failure, so the
+// log (or journal) and the database file are asked for theirs as well.
+int System_Error(sqlite3* db) {
+    if (const int error = sqlite3_system_errno(db)) return error;
+    int error = 0;
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods &&
+        log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0)
+        return error;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK) return 0;
+    return error;
+}
+
+Sqlite_Failure Failure_Of(sqlite3* db, int rc) {
+    if (!db) return {rc, sqlite3_errstr(rc)};
+    return {rc, sqlite3_errmsg(db), (rc & 0xFF) == SQLITE_IOERR ? System_Error(db) : 0};
+}
 
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql) : db_(db) {
         if (const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr))
-            throw Sqlite_Failure{rc, sqlite3_errmsg(db)};
+            throw Failure_Of(db, rc);
     }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
@@ -79,7 +109,7 @@ public:
         const int rc = sqlite3_step(statement_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        throw Sqlite_Failure{rc, sqlite3_errmsg(db_)};
+        throw Failure_Of(db_, rc);
     }
     void Run() {
         while (Step()) {
@@ -95,14 +125,14 @@ public:
 
 private:
     void Check(int rc) const {
-        if (rc != SQLITE_OK) throw Sqlite_Failure{rc, sqlite3_errmsg(db_)};
+        if (rc != SQLITE_OK) throw Failure_Of(db_, rc);
     }
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
 };
 
 void Execute(sqlite3* db, const char* sql) {
-    if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) throw Sqlite_Failure{rc, sqlite3_errmsg(db)};
+    if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) throw Failure_Of(db, rc);
 }
 
 std::int64_t Single_Int(sqlite3* db, std::string_view sql) {
@@ -150,13 +180,54 @@ std::string Sqlite_Problem(const Sqlite_Failure& failure) {
     return "cannot be used as Firefox's places database: SQLite says \"" + failure.message + "\"";
 }
 
+// The error a failed SQLite call on the database gives. A full disk, and a
+// read or write the system failed, are told in the words used for any file;
+// the rest means the file is no database this store can use.
+core::Run_Error Places_Error(const std::string& path, const Sqlite_Failure& failure) {
+    switch (failure.code & 0xFF) {
+    case SQLITE_FULL: return core::Error_From_Errno(ENOSPC, path);
+    case SQLITE_IOERR:
+        if (failure.system_error != 0) return core::Error_From_Errno(failure.system_error, path);
+        return core::Run_Error::Numbered(core::Err_Device_Io, path + ": " + failure.message);
+    case SQLITE_NOMEM: return core::Run_Error::Numbered(core::Err_Out_Of_Memory, path + ": " + failure.message);
+    default: return Invalid_File_Format(path, Sqlite_Problem(failure));
+    }
+}
+
+// Another writer kept the database locked for as long as a writer waits.
+core::Run_Error Busy_Error(const std::string& path) {
+    const long long seconds = (core::Lock_Wait().count() + 999) / 1000;
+    return core::Run_Error::Numbered(core::Err_File_Busy,
+                                     path + ": the database is busy: another program kept it locked for " +
+                                         std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+                                         "; nothing was written, please try again");
+}
+
 // A file that SQLite cannot write, looked into: a connection that may not
-// write cannot remove the log files it makes beside it, so a copy is read.
+// write cannot remove the log files it makes beside it, so its image is read.
 struct Read_Only_Places {};
 
 bool Exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
+}
+
+// A connection reading the database in `bytes` where they are, which must
+// outlive it. They read as a rollback-journal database, since memory holds no
+// write-ahead log.
+sqlite3* Open_Image(std::string& bytes) {
+    if (bytes.size() >= 20) bytes[18] = bytes[19] = 1;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    if (rc == SQLITE_OK) {
+        const auto size = static_cast<sqlite3_int64>(bytes.size());
+        rc = sqlite3_deserialize(db, "main", reinterpret_cast<unsigned char*>(bytes.data()), size, size,
+                                 SQLITE_DESERIALIZE_READONLY);
+    }
+    if (rc == SQLITE_OK) return db;
+    const Sqlite_Failure failure = Failure_Of(db, rc);
+    sqlite3_close_v2(db);
+    throw failure;
 }
 
 // One connection to an existing places.sqlite: never created, never repaired,
@@ -168,15 +239,20 @@ bool Exists(const std::string& path) {
 // a connection that could write too.
 class Places {
 public:
-    Places(const std::string& path, bool writing) {
+    // The file itself; another connection's lock is waited for `busy_wait_ms` at most.
+    Places(const std::string& path, bool writing, int busy_wait_ms) {
         if (::access(path.c_str(), F_OK) != 0) throw core::Error_From_Errno(errno, path);
+        // By its mode, as every store refuses it: root could write the file but should not.
+        if (writing)
+            if (const std::string problem = core::Write_Problem(path); !problem.empty())
+                throw Invalid_File_Format(path, problem);
         const bool log_there = Exists(path + "-wal"), index_there = Exists(path + "-shm");
         try {
             if (const int rc =
                     sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr))
-                throw Sqlite_Failure{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+                throw Failure_Of(db_, rc);
             sqlite3_extended_result_codes(db_, 1);
-            sqlite3_busy_timeout(db_, Busy_Wait_Ms);
+            sqlite3_busy_timeout(db_, busy_wait_ms);
             // SQLite falls back to reading a file it may not write.
             if (sqlite3_db_readonly(db_, "main") == 1) {
                 if (writing) throw Invalid_File_Format(path, "cannot be written: the file is read-only");
@@ -187,10 +263,20 @@ public:
             // The log's index kept in memory, as Firefox keeps it, makes no file.
             // Set before the first read, or SQLite opens the file.
             if (!index_there) Execute(db_, "PRAGMA locking_mode = EXCLUSIVE");
-            if (const std::string problem = Schema_Problem(db_, Roots_Check::Made); !problem.empty())
-                throw Invalid_File_Format(path, problem);
+            Check_Schema(path);
         } catch (...) {
             sqlite3_close_v2(db_);  // a handle is made even when opening fails
+            throw;
+        }
+    }
+    // The database as the file and its log held it when `image` was read
+    // (Read_Places_Image), read only.
+    Places(const std::string& path, std::string image) : image_(std::move(image)) {
+        db_ = Open_Image(image_);
+        try {
+            Check_Schema(path);
+        } catch (...) {
+            sqlite3_close_v2(db_);
             throw;
         }
     }
@@ -201,66 +287,33 @@ public:
     sqlite3* Db() const { return db_; }
 
 private:
+    void Check_Schema(const std::string& path) const {
+        if (const std::string problem = Schema_Problem(db_, Roots_Check::Made); !problem.empty())
+            throw Invalid_File_Format(path, problem);
+    }
+
+    std::string image_;  // outlives the connection that reads it
     sqlite3* db_ = nullptr;
 };
 
-// Firefox keeps its database to itself while it runs (exclusive locking, the
-// log's index in its own memory), so a read meanwhile looks at a copy of the
-// file and its log, never written back. A copy taken while either file changed
-// may mix two moments, so it is taken again; one that never holds still is none.
-class Places_Snapshot {
-public:
-    explicit Places_Snapshot(const std::string& path) {
-        std::string pattern = (fs::temp_directory_path() / "markstow-places-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw core::Error_From_Errno(errno, pattern);
-        folder_ = pattern;
-        copy_ = folder_ + "/places.sqlite";
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const auto before = Stamps(path);
-            std::error_code error;
-            fs::remove(copy_ + "-wal", error);
-            fs::remove(copy_ + "-shm", error);
-            fs::copy_file(path, copy_, fs::copy_options::overwrite_existing, error);
-            if (!error && fs::exists(path + "-wal"))
-                fs::copy_file(path + "-wal", copy_ + "-wal", fs::copy_options::overwrite_existing, error);
-            // The copies keep the files' modes, and a copy is read through a connection that may write.
-            for (const std::string& copy : {copy_, copy_ + "-wal"})
-                if (!error && fs::exists(copy))
-                    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
-            if (!error && Stamps(path) == before) {
-                taken_ = true;
-                return;
-            }
-        }
+// Copies of the database earlier versions left among the temporary files
+// are looked for once in each process and temporary folder.
+void Tidy_Earlier_Copies() {
+    static std::mutex mutex;
+    static std::set<std::string> tidied;
+    std::error_code error;
+    const std::string folder = fs::temp_directory_path(error).string();
+    if (error) return;
+    {
+        const std::lock_guard<std::mutex> hold(mutex);
+        if (!tidied.insert(folder).second) return;
     }
-    ~Places_Snapshot() {
-        std::error_code error;
-        fs::remove_all(folder_, error);
+    try {
+        Remove_Stale_Places_Copies(folder);
+    } catch (const std::exception&) {
+        // Tidying is no part of the operation asked for.
     }
-    Places_Snapshot(const Places_Snapshot&) = delete;
-    Places_Snapshot& operator=(const Places_Snapshot&) = delete;
-
-    bool Taken() const { return taken_; }
-    const std::string& Path() const { return copy_; }
-
-private:
-    static std::vector<std::int64_t> Stamps(const std::string& path) {
-        std::vector<std::int64_t> stamps;
-        for (const std::string& file : {path, path + "-wal"}) {
-            struct stat info {};
-            if (::stat(file.c_str(), &info) != 0) {
-                stamps.insert(stamps.end(), {-1, -1, -1});
-                continue;
-            }
-            stamps.insert(stamps.end(),
-                          {static_cast<std::int64_t>(info.st_size), info.st_mtim.tv_sec, info.st_mtim.tv_nsec});
-        }
-        return stamps;
-    }
-
-    std::string folder_, copy_;
-    bool taken_ = false;
-};
+}
 
 // Rolls back unless committed, so a failure anywhere leaves the file as it was.
 class Transaction {
@@ -406,69 +459,97 @@ std::int64_t Page_For(sqlite3* db, const std::string& url) {
     return id;
 }
 
-// Adds the item as Firefox's own insert does, in one transaction.
+// Adds the item as Firefox's own insert does, in one transaction; false when
+// the chosen folder is not there.
+bool Insert_Into(sqlite3* db, Store_Context& context, Bookmark_State& state, const New_Item& item,
+                 const Folder_Choice& chosen) {
+    Transaction transaction(db);
+    const auto tree = Folder_Tree(db);
+    Folder_Seeker seeker(chosen);
+    const Listed_Folder* folder = Find_Folder(tree, seeker);
+    state.Current_Section_Namesakes = seeker.Namesakes();
+    if (!folder) return false;
+    const std::int64_t now = context.Clock.Unix_Time() * 1000000;
+    const std::int64_t page = item.type == Bookmark ? Page_For(db, item.url) : 0;
+
+    std::int64_t position = 0;
+    if (context.Options.New_Bookmarks_First) {
+        Statement shift(db, "UPDATE moz_bookmarks SET position = position + 1 WHERE parent = ?");
+        shift.Bind(1, folder->id).Run();
+    } else {
+        Statement count(db, "SELECT count(*) FROM moz_bookmarks WHERE parent = ?");
+        count.Bind(1, folder->id);
+        position = count.Step() ? count.Int(0) : 0;
+    }
+    Statement add(db,
+                  "INSERT INTO moz_bookmarks (fk, type, parent, position, title, dateAdded, lastModified, "
+                  "guid, syncStatus, syncChangeCounter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
+    if (page)
+        add.Bind(1, page);
+    else
+        add.Bind_Null(1);
+    add.Bind(2, item.type).Bind(3, folder->id).Bind(4, position);
+    if (item.title.empty())
+        add.Bind_Null(5);
+    else
+        add.Bind(5, Firefox_Title(item.title));
+    add.Bind(6, now).Bind(7, now).Bind(8, New_Places_Guid()).Bind(9, Sync_New).Run();
+
+    // Sync sees a separator by its position, so the ones that moved changed.
+    Statement separators(db,
+                         "UPDATE moz_bookmarks SET syncChangeCounter = syncChangeCounter + 1 "
+                         "WHERE parent = ? AND position >= ? AND type = 3");
+    separators.Bind(1, folder->id).Bind(2, position + 1).Run();
+    Statement ancestors(db,
+                        "WITH RECURSIVE ancestors(aid) AS (SELECT ? UNION ALL SELECT parent FROM "
+                        "moz_bookmarks JOIN ancestors ON id = aid WHERE type = 2) "
+                        "UPDATE moz_bookmarks SET lastModified = ? WHERE id IN ancestors");
+    ancestors.Bind(1, folder->id).Bind(2, now).Run();
+    Statement changed(db, "UPDATE moz_bookmarks SET syncChangeCounter = syncChangeCounter + 1 WHERE id = ?");
+    changed.Bind(1, folder->id).Run();
+    transaction.Commit();
+    return true;
+}
+
+enum class Insert_Outcome { Done, No_Folder, Firefox_Holds };
+
+// Adds the item, waiting for another writer of the database. Markstow's own
+// writers take their turns through the profile folder's lock, any other
+// program's lock is waited for through SQLite's, and a lock SQLite gives up on
+// at once (two connections both wanting the write) is tried again. Nothing is
+// written on any failure: each attempt's transaction is rolled back whole.
+Insert_Outcome Insert_Waiting(Store_Context& context, Bookmark_State& state, const New_Item& item,
+                              const std::string& path, const Folder_Choice& chosen) {
+    using Clock = std::chrono::steady_clock;
+    const auto give_up = Clock::now() + core::Lock_Wait();
+    const core::File_Lock lock(path);
+    std::minstd_rand random(std::random_device{}());
+    for (;;) {
+        const bool firefox = Firefox_Profile_In_Use(path);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now()).count();
+        try {
+            Places places(path, true, firefox ? Busy_Wait_Ms : static_cast<int>(std::max<long long>(left, 0)));
+            return Insert_Into(places.Db(), context, state, item, chosen) ? Insert_Outcome::Done
+                                                                          : Insert_Outcome::No_Folder;
+        } catch (const Sqlite_Failure& failure) {
+            if (!failure.Busy()) throw Places_Error(path, failure);
+            if (firefox || Firefox_Profile_In_Use(path)) return Insert_Outcome::Firefox_Holds;
+            if (Clock::now() >= give_up) throw Busy_Error(path);
+        }
+        // Apart by a random pause, so two that gave up together do not meet again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 + random() % 20));
+    }
+}
+
 void Insert_Item(Store_Context& context, Bookmark_State& state, const New_Item& item, const std::string& path,
                  const Folder_Choice& chosen, std::string_view what) {
     state.Write_Failed = false;
-    try {
-        Failing_On_Error(state, [&] {
-            Places places(path, true);
-            sqlite3* db = places.Db();
-            Transaction transaction(db);
-            const auto tree = Folder_Tree(db);
-            Folder_Seeker seeker(chosen);
-            const Listed_Folder* folder = Find_Folder(tree, seeker);
-            state.Current_Section_Namesakes = seeker.Namesakes();
-            if (!folder) {
-                state.Write_Failed = true;
-                return;
-            }
-            const std::int64_t now = context.Clock.Unix_Time() * 1000000;
-            const std::int64_t page = item.type == Bookmark ? Page_For(db, item.url) : 0;
-
-            std::int64_t position = 0;
-            if (context.Options.New_Bookmarks_First) {
-                Statement shift(db, "UPDATE moz_bookmarks SET position = position + 1 WHERE parent = ?");
-                shift.Bind(1, folder->id).Run();
-            } else {
-                Statement count(db, "SELECT count(*) FROM moz_bookmarks WHERE parent = ?");
-                count.Bind(1, folder->id);
-                position = count.Step() ? count.Int(0) : 0;
-            }
-            Statement add(db,
-                          "INSERT INTO moz_bookmarks (fk, type, parent, position, title, dateAdded, lastModified, "
-                          "guid, syncStatus, syncChangeCounter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
-            if (page)
-                add.Bind(1, page);
-            else
-                add.Bind_Null(1);
-            add.Bind(2, item.type).Bind(3, folder->id).Bind(4, position);
-            if (item.title.empty())
-                add.Bind_Null(5);
-            else
-                add.Bind(5, Firefox_Title(item.title));
-            add.Bind(6, now).Bind(7, now).Bind(8, New_Places_Guid()).Bind(9, Sync_New).Run();
-
-            // Sync sees a separator by its position, so the ones that moved changed.
-            Statement separators(db,
-                                 "UPDATE moz_bookmarks SET syncChangeCounter = syncChangeCounter + 1 "
-                                 "WHERE parent = ? AND position >= ? AND type = 3");
-            separators.Bind(1, folder->id).Bind(2, position + 1).Run();
-            Statement ancestors(db,
-                                "WITH RECURSIVE ancestors(aid) AS (SELECT ? UNION ALL SELECT parent FROM "
-                                "moz_bookmarks JOIN ancestors ON id = aid WHERE type = 2) "
-                                "UPDATE moz_bookmarks SET lastModified = ? WHERE id IN ancestors");
-            ancestors.Bind(1, folder->id).Bind(2, now).Run();
-            Statement changed(db, "UPDATE moz_bookmarks SET syncChangeCounter = syncChangeCounter + 1 WHERE id = ?");
-            changed.Bind(1, folder->id).Run();
-            transaction.Commit();
-        });
-    } catch (const Sqlite_Failure& failure) {
-        if (failure.Busy()) return Refuse_In_Use(context, state, what, path);
-        throw Invalid_File_Format(path, Sqlite_Problem(failure));
-    }
-    // Told only once the database is closed, so Firefox is not kept waiting on it.
-    if (state.Write_Failed) Refuse_Missing_Folder(context, state, chosen.Name);
+    Tidy_Earlier_Copies();
+    Insert_Outcome outcome = Insert_Outcome::Done;
+    Failing_On_Error(state, [&] { outcome = Insert_Waiting(context, state, item, path, chosen); });
+    // Told only once the database and the lock are let go, so nobody is kept waiting on them.
+    if (outcome == Insert_Outcome::Firefox_Holds) Refuse_In_Use(context, state, what, path);
+    if (outcome == Insert_Outcome::No_Folder) Refuse_Missing_Folder(context, state, chosen.Name);
 }
 
 // An item other than a bookmark, added unless Firefox holds the profile.
@@ -540,27 +621,31 @@ bool Firefox_Profile_In_Use(const std::string& places_path) {
     return held;
 }
 
-// Reads the database, or a copy of it while Firefox holds it or while it
-// cannot be written. False when neither can be read; a database that is no
-// places database is refused.
+// Reads the database, or its image in memory while Firefox holds it, while
+// another program keeps it locked or while it cannot be written. False when
+// neither can be read; a database that is no places database is refused.
 template <typename Reader>
 bool Read_Places(const std::string& path, Reader read) {
-    try {
-        const Places places(path, false);
-        read(places.Db());
-        return true;
-    } catch (const Sqlite_Failure& failure) {
-        if (!failure.Busy()) throw Invalid_File_Format(path, Sqlite_Problem(failure));
-    } catch (const Read_Only_Places&) {
+    Tidy_Earlier_Copies();
+    // Firefox holds its database as long as it runs: that is not waited for.
+    if (!Firefox_Profile_In_Use(path)) {
+        try {
+            const Places places(path, false, Busy_Wait_Ms);
+            read(places.Db());
+            return true;
+        } catch (const Sqlite_Failure& failure) {
+            if (!failure.Busy()) throw Places_Error(path, failure);
+        } catch (const Read_Only_Places&) {
+        }
     }
     try {
-        const Places_Snapshot snapshot(path);
-        if (!snapshot.Taken()) return false;
-        const Places copy(snapshot.Path(), true);
-        read(copy.Db());
+        std::optional<std::string> image = Read_Places_Image(path);
+        if (!image) return false;
+        const Places places(path, std::move(*image));
+        read(places.Db());
         return true;
     } catch (const Sqlite_Failure&) {
-        return false;  // a copy caught mid-write: the caller's fallback serves
+        return false;  // an image caught mid-write: the caller's fallback serves
     } catch (const core::Run_Error&) {
         return false;
     }
@@ -641,27 +726,29 @@ bool Duplicate_Firefox_URL(Store_Context& context, Bookmark_State& state) {
     return Declines_Duplicate(context, "Bookmark \n" + url + " " + *title + "\nhas been found in your bookmark file");
 }
 
+bool Firefox_Holds(const std::string& entry, const std::string& path) {
+    const auto blank = entry.find(' ');
+    const std::string url = Firefox_Url_Form(entry.substr(0, blank));
+    const std::string title = Firefox_Title(blank == std::string::npos ? std::string() : entry.substr(blank + 1));
+    bool found = false;
+    Read_Places(path, [&](sqlite3* db) {
+        Statement find(db,
+                       "SELECT 1 FROM moz_bookmarks b JOIN moz_places h ON h.id = b.fk WHERE h.url_hash = ? AND "
+                       "h.url = ? AND b.type = 1 AND IFNULL(b.title, '') = ? LIMIT 1");
+        find.Bind(1, Places_Url_Hash(url)).Bind(2, url).Bind(3, title);
+        found = find.Step();
+    });
+    return found;
+}
+
 std::string Firefox_Format_Problem(std::string_view bytes) {
     if (bytes.size() < 100 || bytes.substr(0, Sqlite_Header.size()) != Sqlite_Header)
         return "is not Firefox's places.sqlite: it is no SQLite database";
-    // Looked into as a copy in memory; the copy reads as a rollback-journal
-    // database, since memory holds no write-ahead log.
-    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
-    if (!copy) return "cannot be looked into: out of memory";
-    std::memcpy(copy, bytes.data(), bytes.size());
-    copy[18] = copy[19] = 1;
+    std::string copy(bytes);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
-        sqlite3_free(copy);
-        sqlite3_close_v2(db);
-        return "cannot be looked into: SQLite cannot start";
-    }
     std::string problem;
     try {
-        const int rc = sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
-                                           static_cast<sqlite3_int64>(bytes.size()),
-                                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
-        if (rc != SQLITE_OK) throw Sqlite_Failure{rc, sqlite3_errmsg(db)};
+        db = Open_Image(copy);
         // The file alone may lag its write-ahead log by many rows (Firefox
         // running, or stopped without a checkpoint), so the roots are looked
         // for only through a real connection, which reads the log too.

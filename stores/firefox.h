@@ -33,6 +33,11 @@ using Profile_Check = bool (*)(const std::string& places_path);
 // The same, as the holding file asks it.
 bool Firefox_Runs(const Store_Context& context, const std::string& places_path);
 
+// Whether the database holds a bookmark of the held entry's address and title.
+bool Firefox_Holds(const std::string& entry, const std::string& places_path);
+
+// The folders, read from the database, or while Firefox holds it from its
+// image in memory (the file with its write-ahead log), which leaves no copy on disk.
 void Read_Firefox_Folders(Store_Context& context, const Bookmark_State& state, Folder_List& folders);
 
 // The entry of the bookmark in the state: the URL as Firefox stores it (which
@@ -54,8 +59,11 @@ void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::s
 // there, or a database Firefox keeps locked, is told and sets Write_Failed; a
 // database this store does not write (another schema, corrupt, read-only)
 // throws core::Run_Error; a URL Firefox would refuse is told and sets
-// Write_Failed. Titles are cut as Firefox cuts them (Firefox_Title). Nothing
-// is written on any refusal.
+// Write_Failed. Titles are cut as Firefox cuts them (Firefox_Title). Another
+// writer (another Markstow, or any program) is waited for up to
+// core::Lock_Wait(), then core::Run_Error says the database is busy; a full
+// disk throws core::Run_Error as it does for any file. Nothing is written on
+// any refusal.
 void Write_URL_to_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
                           const std::string& file, const Folder_Choice& folder);
 

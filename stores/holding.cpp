@@ -35,7 +35,7 @@ bool Netscape_Holds(const std::string& entry, const std::string& file) {
 constexpr Holding_Writer Holding_Writers[] = {
     {formats::Netscape, Netscape_Runs, Write_URL_to_Netscape, Netscape_Holds},
     {formats::Chromium, Chromium_Runs, Write_URL_to_Chromium, Chromium_Holds},
-    {formats::Firefox, Firefox_Runs, Write_URL_to_Firefox, nullptr},
+    {formats::Firefox, Firefox_Runs, Write_URL_to_Firefox, Firefox_Holds},
 };
 
 constexpr std::string_view Separator = "||";
@@ -111,15 +111,17 @@ void Hold_Bookmark(Store_Context& context, std::string_view format, const std::s
         record = "||" + std::string(format) + Occurrence_Mark + std::to_string(folder.Occurrence) + "||" + record;
     else if (format != formats::Netscape)
         record = "||" + std::string(format) + "||" + record;
-    core::Ensure_Folder_Of(context.Holding_File);
     // The whole file is written anew, so a failure never leaves half a record
     // for the next one to be glued onto.
-    core::Rewrite_File(context.Holding_File, [&](const std::optional<std::string>& now) {
-        std::string bytes = now.value_or(std::string());
-        if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += "\r\n";
-        bytes += record;
-        return std::optional<std::string>(std::move(bytes));
-    });
+    core::Rewrite_File(
+        context.Holding_File,
+        [&](const std::optional<std::string>& now) {
+            std::string bytes = now.value_or(std::string());
+            if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += "\r\n";
+            bytes += record;
+            return std::optional<std::string>(std::move(bytes));
+        },
+        core::File_Kind::Own);
 }
 
 namespace {
@@ -147,7 +149,7 @@ void Save_Progress(const std::string& path, const std::vector<std::string>& kept
         if (::remove(path.c_str()) != 0 && errno != ENOENT) throw core::Error_From_Errno(errno, path);
         return;
     }
-    core::Atomic_Rewrite rewrite(path);
+    core::Atomic_Rewrite rewrite(path, core::File_Kind::Own);
     for (const auto& record : kept) rewrite.Output().WriteRecord(record);
     if (writing) rewrite.Output().WriteRecord(std::string(Writing_Mark) + *writing);
     for (std::size_t i = next; i < records.size(); ++i) rewrite.Output().WriteRecord(records[i]);

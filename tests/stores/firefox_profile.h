@@ -1,15 +1,49 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
 namespace test_support {
+
+// What any process makes in a folder from the watch's start on, also what is
+// removed again before anyone looks: no temporary file can pass unseen.
+class Creations_Watch {
+public:
+    explicit Creations_Watch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0)
+            throw std::runtime_error("cannot watch " + folder);
+    }
+    ~Creations_Watch() { ::close(fd_); }
+    Creations_Watch(const Creations_Watch&) = delete;
+    Creations_Watch& operator=(const Creations_Watch&) = delete;
+
+    // The names made since the last call.
+    std::vector<std::string> Made() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t size = 0;
+        while ((size = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) names.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
 
 // The schema of a new places.sqlite as Firefox 153 ESR makes it (version 86,
 // every table and index), with the bookmark roots it inserts.
@@ -101,6 +135,37 @@ INSERT INTO moz_bookmarks (id, type, parent, position, title, dateAdded, lastMod
 PRAGMA user_version = 86;
 )sql";
 
+// Every row the query gives, a '|' after each column and a line feed after each row.
+inline std::string Rows_Of(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in " + sql);
+    std::string rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const auto* text = sqlite3_column_text(statement, i);
+            rows += text ? reinterpret_cast<const char*>(text) : "NULL";
+            rows += '|';
+        }
+        rows += '\n';
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// The schema and every row of every table of the database, to tell whether anything changed.
+inline std::string Dump_Database(sqlite3* db) {
+    std::string all = Rows_Of(db, "SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    sqlite3_stmt* tables = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &tables, nullptr);
+    while (sqlite3_step(tables) == SQLITE_ROW) {
+        const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
+        all += table + ":\n" + Rows_Of(db, "SELECT * FROM " + table + " ORDER BY 1");
+    }
+    sqlite3_finalize(tables);
+    return all + "version " + Rows_Of(db, "PRAGMA user_version");
+}
+
 // How Firefox left its database when it stopped.
 enum class Stopped {
     Cleanly,              // the log written into the database and removed
@@ -152,18 +217,7 @@ public:
     }
     std::int64_t Int(const std::string& sql) const { return std::stoll(Text(sql)); }
     // The schema and every row of every table, to tell whether anything changed.
-    std::string Dump() const {
-        std::string all = Rows("SELECT type, name, sql FROM sqlite_master ORDER BY name");
-        sqlite3_stmt* tables = nullptr;
-        sqlite3_prepare_v2(Db(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &tables,
-                           nullptr);
-        while (sqlite3_step(tables) == SQLITE_ROW) {
-            const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
-            all += table + ":\n" + Rows("SELECT * FROM " + table + " ORDER BY 1");
-        }
-        sqlite3_finalize(tables);
-        return all + "version " + Text("PRAGMA user_version");
-    }
+    std::string Dump() const { return Dump_Database(Db()); }
     sqlite3* Db() const {
         if (!db_ && sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
         return db_;
@@ -173,23 +227,6 @@ public:
     std::string path = dir.File("places.sqlite");
 
 private:
-    std::string Rows(const std::string& sql) const {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(Db(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string(sqlite3_errmsg(Db())) + " in " + sql);
-        std::string rows;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                const auto* text = sqlite3_column_text(statement, i);
-                rows += text ? reinterpret_cast<const char*>(text) : "NULL";
-                rows += '|';
-            }
-            rows += '\n';
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
     mutable sqlite3* db_ = nullptr;
 };
 

@@ -6,17 +6,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/file_lock.h"
 #include "core/run_error.h"
 #include "stores/firefox.h"
+#include "stores/firefox_image.h"
 #include "stores/firefox_places.h"
 #include "stores/formats.h"
+#include "stores/holding.h"
 #include "tests/stores/firefox_profile.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/store_services.h"
 #include "tests/support/temp_dir.h"
 
@@ -74,6 +85,30 @@ struct Firefox_Save {
                                      stores::Chosen_Folder(state));
     }
 };
+
+// Temporary files go to the folder while it lives.
+class Temporary_Folder {
+public:
+    Temporary_Folder() { ::setenv("TMPDIR", folder.Path().c_str(), 1); }
+    ~Temporary_Folder() { ::unsetenv("TMPDIR"); }
+    Temporary_Folder(const Temporary_Folder&) = delete;
+    Temporary_Folder& operator=(const Temporary_Folder&) = delete;
+
+    const test_support::Temp_Dir folder;
+};
+
+// Adds `count` places from number `from` on, each row most of a page long.
+void Add_Places(const Firefox_Profile& profile, int from, int count) {
+    profile.Exec("WITH RECURSIVE n(i) AS (SELECT " + std::to_string(from) +
+                 " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(from + count - 1) +
+                 ") INSERT INTO moz_places (url, url_hash, guid, title) SELECT 'https://site-' || i || '.example/', "
+                 "i, 'place-' || i, hex(randomblob(1500)) FROM n");
+}
+
+// Makes the profile one Firefox runs on: its "lock" link names a live process.
+void Mark_Firefox_Running(const Firefox_Profile& profile) {
+    ASSERT_EQ(::symlink(("127.0.1.1:+" + std::to_string(::getpid())).c_str(), profile.dir.File("lock").c_str()), 0);
+}
 
 // The names of the files in the folder, sorted.
 std::vector<std::string> File_Names(const std::string& folder) {
@@ -278,16 +313,41 @@ TEST(Firefox_Store, ListsTheRootsAndTheirTitledFoldersNestedButNotTheTags) {
 }
 
 // Firefox holds its database to itself while it runs: its folders and
-// bookmarks are read from a copy, and the files are left as they were.
-TEST(Firefox_Store, WhileFirefoxHoldsTheDatabaseItIsReadFromACopy) {
+// bookmarks are read from its image in memory, the files are left as they
+// were, and no copy is made among the temporary files.
+// A held record whose write a killed flush cut short is written again only when
+// the database lacks it.
+TEST(Firefox_Store, AnInterruptedHeldRecordIsWrittenOnlyIfTheDatabaseLacksIt) {
+    const Filled profile;
+    Firefox_Save save(profile);
+    save.Add("https://written.example/", "Written");
+    ASSERT_FALSE(save.state.Write_Failed) << (save.services.dialogs.shown.empty() ? "" : save.services.dialogs.shown[0].text);
+    EXPECT_TRUE(stores::Firefox_Holds("https://written.example/ Written", profile.path));
+    EXPECT_FALSE(stores::Firefox_Holds("https://written.example/ Other title", profile.path));
+    EXPECT_FALSE(stores::Firefox_Holds("https://lost.example/ Lost", profile.path));
+
+    const auto count_of = [&](const std::string& url) {
+        return profile.Int("SELECT COUNT(*) FROM moz_bookmarks b JOIN moz_places h ON h.id = b.fk WHERE h.url = '" +
+                           url + "'");
+    };
+    Write_Bytes(save.context.Holding_File,
+                "||Writing||||Firefox||" + profile.path + "||News||https://written.example/ Written\r\n" +
+                    "||Writing||||Firefox||" + profile.path + "||News||https://lost.example/ Lost\r\n");
+    stores::Flush_Holding(save.context, save.state, stores::Flush_Scope::Every_Record);
+    EXPECT_EQ(count_of("https://written.example/"), 1);
+    EXPECT_EQ(count_of("https://lost.example/"), 1);
+    EXPECT_FALSE(test_support::Exists(save.context.Holding_File));
+}
+
+TEST(Firefox_Store, WhileTheDatabaseIsLockedItIsReadFromItsImageInMemory) {
     const Filled profile;
     profile.Exec("PRAGMA locking_mode = EXCLUSIVE");
     // Takes the lock and keeps it; the new title is in the log only.
     profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");
     const std::string file = Read_Bytes(profile.path), log = Read_Bytes(profile.path + "-wal");
     Firefox_Save save(profile);
-    const test_support::Temp_Dir copies;
-    ::setenv("TMPDIR", copies.Path().c_str(), 1);
+    const Temporary_Folder temporary;
+    test_support::Creations_Watch watch(temporary.folder.Path());
 
     stores::Folder_List folders;
     stores::Read_Firefox_Folders(save.context, save.state, folders);
@@ -304,8 +364,197 @@ TEST(Firefox_Store, WhileFirefoxHoldsTheDatabaseItIsReadFromACopy) {
     EXPECT_EQ(Read_Bytes(profile.path + "-wal"), log);
     EXPECT_EQ(File_Names(profile.dir.Path()),
               (std::vector<std::string>{"places.sqlite", "places.sqlite-shm", "places.sqlite-wal"}));
-    EXPECT_TRUE(std::filesystem::is_empty(copies.Path())) << "the copies are gone";
-    ::unsetenv("TMPDIR");
+    EXPECT_EQ(watch.Made(), std::vector<std::string>{}) << "a copy was made";
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.folder.Path()));
+}
+
+// A reader killed while Firefox runs, in the middle of a read, leaves nothing
+// of the user's history among the temporary files: it never puts any there.
+TEST(Firefox_Store, AReaderKilledMidReadLeavesNothingBehind) {
+    const Filled profile;
+    Add_Places(profile, 1, 500);
+    profile.Exec("PRAGMA locking_mode = EXCLUSIVE");
+    profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");
+    Mark_Firefox_Running(profile);
+    Firefox_Save save(profile);
+    const Temporary_Folder temporary;
+    test_support::Creations_Watch watch(temporary.folder.Path());
+    int reads[2];
+    ASSERT_EQ(::pipe(reads), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(reads[0]);
+        for (;;) {
+            stores::Folder_List folders;
+            stores::Read_Firefox_Folders(save.context, save.state, folders);
+            const char listed = folders.size() > 1 && folders[1].Text == "News today" ? 'y' : 'n';
+            if (::write(reads[1], &listed, 1) != 1) ::_exit(1);
+        }
+    }
+    ::close(reads[1]);
+    // Killed once it has read three times, somewhere in its fourth read.
+    std::string listed;
+    char one = 0;
+    while (listed.size() < 3 && ::read(reads[0], &one, 1) == 1) listed += one;
+    ::kill(reader, SIGKILL);
+    ::waitpid(reader, nullptr, 0);
+    ::close(reads[0]);
+    EXPECT_EQ(listed, "yyy") << "the folder whose title is in the log only";
+    EXPECT_EQ(watch.Made(), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.folder.Path()));
+}
+
+// Copies earlier versions made among the temporary files and left when they
+// were killed are removed by the next read; one a reader still uses, or one
+// being made, stays.
+TEST(Firefox_Store, CopiesEarlierVersionsLeftAreRemovedOnceNoReaderUsesThem) {
+    const Filled profile;
+    Firefox_Save save(profile);
+    const Temporary_Folder temporary;
+    const std::time_t now = std::time(nullptr), long_ago = now - 7200;
+    const auto copy = [&](const std::string& name, std::time_t changed) {
+        const std::string folder = temporary.folder.File(name);
+        std::filesystem::create_directory(folder);
+        Write_Bytes(folder + "/places.sqlite", Read_Bytes(profile.path));
+        const timespec times[2] = {{changed, 0}, {changed, 0}};
+        ::utimensat(AT_FDCWD, (folder + "/places.sqlite").c_str(), times, 0);
+        ::utimensat(AT_FDCWD, folder.c_str(), times, 0);
+        return folder;
+    };
+    const std::string left = copy("markstow-places-Ab3dEf", long_ago);
+    const std::string in_use = copy("markstow-places-Gh5jKl", long_ago);
+    const std::string being_made = copy("markstow-places-Mn7pQr", now);
+    const std::string not_a_copy = copy("markstow-places-of-mine", long_ago);
+    const int reader = ::open((in_use + "/places.sqlite").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    stores::Folder_List folders;
+    stores::Read_Firefox_Folders(save.context, save.state, folders);
+    ::close(reader);
+    EXPECT_FALSE(test_support::Exists(left));
+    EXPECT_TRUE(test_support::Exists(in_use + "/places.sqlite"));
+    EXPECT_TRUE(test_support::Exists(being_made + "/places.sqlite"));
+    EXPECT_TRUE(test_support::Exists(not_a_copy + "/places.sqlite"));
+}
+
+// What SQLite reads from an image of the database: its schema and rows, and
+// whether it is whole.
+std::string Image_Dump(std::string image) {
+    if (image.size() >= 20) image[18] = image[19] = 1;  // memory holds no write-ahead log
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    const auto size = static_cast<sqlite3_int64>(image.size());
+    std::string dump;
+    if (sqlite3_deserialize(db, "main", reinterpret_cast<unsigned char*>(image.data()), size, size,
+                            SQLITE_DESERIALIZE_READONLY) == SQLITE_OK)
+        dump = test_support::Dump_Database(db) + test_support::Rows_Of(db, "PRAGMA integrity_check");
+    sqlite3_close(db);
+    return dump;
+}
+
+// What SQLite reads through the profile's connection, in the same form, and the bytes it takes.
+struct Seen {
+    std::string dump;
+    std::int64_t size;
+};
+Seen Seen_By(const Firefox_Profile& profile) {
+    return {profile.Dump() + "ok|\n", profile.Int("PRAGMA page_count") * profile.Int("PRAGMA page_size")};
+}
+
+// Damages the log as a crash in the middle of writing its last frame would.
+void Cut_Log(const Firefox_Profile& profile, std::size_t bytes) {
+    const std::string log = Read_Bytes(profile.path + "-wal");
+    Write_Bytes(profile.path + "-wal", log.substr(0, log.size() - bytes));
+}
+
+TEST(Firefox_Image, HoldsWhatSQLiteReadsFromTheFileAndItsLog) {
+    using test_support::Stopped;
+    const auto wal_size = [](const Firefox_Profile& profile) { return Read_Bytes(profile.path + "-wal").size(); };
+    const struct {
+        const char* what;
+        std::function<Seen(Firefox_Profile&)> make;  // what SQLite reads when it is made
+    } cases[] = {
+        {"Firefox holding the file, the newest rows in the log",
+         [](Firefox_Profile& profile) {
+             profile.Exec("PRAGMA locking_mode = EXCLUSIVE");
+             profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+             profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");
+             Add_Places(profile, 1, 20);
+             profile.Exec("UPDATE moz_bookmarks SET title = 'News tonight' WHERE id = 10");
+             return Seen_By(profile);
+         }},
+        {"grown in the log past the end of the file",
+         [](Firefox_Profile& profile) {
+             profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+             Add_Places(profile, 1, 300);
+             return Seen_By(profile);
+         }},
+        {"shrunk in the log by a vacuum",
+         [&](Firefox_Profile& profile) {
+             Add_Places(profile, 1, 300);
+             profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+             profile.Exec("DELETE FROM moz_places WHERE id > 1");
+             profile.Exec("VACUUM");
+             const Seen seen = Seen_By(profile);
+             EXPECT_GT(static_cast<std::int64_t>(Read_Bytes(profile.path).size()), seen.size);
+             return seen;
+         }},
+        {"a log started again over the frames of its last round",
+         [&](Firefox_Profile& profile) {
+             Add_Places(profile, 1, 300);
+             profile.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+             const std::size_t before = wal_size(profile);
+             profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");
+             EXPECT_EQ(wal_size(profile), before) << "the log was not started again";
+             return Seen_By(profile);
+         }},
+        {"a transaction not yet committed",
+         [&](Firefox_Profile& profile) {
+             const Seen seen = Seen_By(profile);
+             const std::size_t before = wal_size(profile);
+             profile.Exec("PRAGMA cache_size = 2");
+             profile.Exec("BEGIN");
+             profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");
+             Add_Places(profile, 1, 300);  // more than the cache holds: written to the log uncommitted
+             EXPECT_GT(wal_size(profile), before + 100000);
+             return seen;
+         }},
+        {"the last frame cut short by a crash",
+         [](Firefox_Profile& profile) {
+             profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");
+             const Seen seen = Seen_By(profile);
+             profile.Exec("UPDATE moz_bookmarks SET title = 'News tonight' WHERE id = 10");
+             profile.Stop(Stopped::Killed);
+             Cut_Log(profile, 100);
+             return seen;
+         }},
+        {"the last frame's page damaged",
+         [](Firefox_Profile& profile) {
+             profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");
+             const Seen seen = Seen_By(profile);
+             profile.Exec("UPDATE moz_bookmarks SET title = 'News tonight' WHERE id = 10");
+             profile.Stop(Stopped::Killed);
+             std::string log = Read_Bytes(profile.path + "-wal");
+             log[log.size() - 100] ^= 0x55;
+             Write_Bytes(profile.path + "-wal", log);
+             return seen;
+         }},
+        {"no log",
+         [](Firefox_Profile& profile) {
+             const Seen seen = Seen_By(profile);
+             profile.Stop(Stopped::Cleanly);
+             return seen;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Filled profile;
+        const Seen seen = c.make(profile);
+        const std::optional<std::string> image = stores::Read_Places_Image(profile.path);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(static_cast<std::int64_t>(image->size()), seen.size);
+        EXPECT_EQ(Image_Dump(*image), seen.dump);
+    }
 }
 
 // With Firefox stopped, every operation leaves the profile folder as it found
@@ -699,16 +948,130 @@ TEST(Firefox_Store, WhileFirefoxRunsTheSaveIsRefusedOrHeld) {
     EXPECT_EQ(profile.Dump(), before);
 }
 
-TEST(Firefox_Store, ABusyDatabaseIsTreatedAsFirefoxRunning) {
-    const Filled profile;
-    profile.Exec("BEGIN IMMEDIATE");
-    Firefox_Save save(profile);
-    save.Add("https://new.example/", "New");
-    EXPECT_TRUE(save.state.Write_Failed);
-    ASSERT_EQ(save.services.dialogs.Texts().size(), 1u);
-    EXPECT_EQ(save.services.dialogs.Texts()[0].rfind("Firefox is running.", 0), 0u);
-    profile.Exec("ROLLBACK");
-    EXPECT_EQ(profile.Int("SELECT count(*) FROM moz_places"), 1);
+// How long a writer waits for another, for as long as it lives.
+class Lock_Wait_Of {
+public:
+    explicit Lock_Wait_Of(std::chrono::milliseconds wait) { core::Set_Lock_Wait(wait); }
+    ~Lock_Wait_Of() { core::Set_Lock_Wait(kept_); }
+    Lock_Wait_Of(const Lock_Wait_Of&) = delete;
+    Lock_Wait_Of& operator=(const Lock_Wait_Of&) = delete;
+
+private:
+    const std::chrono::milliseconds kept_ = core::Lock_Wait();
+};
+
+constexpr const char* New_Bookmarks =
+    "SELECT count(*) FROM moz_bookmarks b JOIN moz_places h ON h.id = b.fk WHERE h.url = 'https://new.example/'";
+
+// A database another program writes to is waited for as long as a file
+// another Markstow writes; only Firefox's own lock means Firefox runs.
+TEST(Firefox_Store, AnotherWritersLockIsWaitedForAndOnlyFirefoxsIsFirefoxRunning) {
+    using namespace std::chrono_literals;
+    {
+        SCOPED_TRACE("held a second, by another program");
+        const Filled profile;
+        profile.Exec("BEGIN IMMEDIATE");
+        std::thread writer([&] {
+            std::this_thread::sleep_for(1s);
+            profile.Exec("COMMIT");
+        });
+        Firefox_Save save(profile);
+        save.Add("https://new.example/", "New");
+        writer.join();
+        EXPECT_FALSE(save.state.Write_Failed);
+        EXPECT_EQ(save.services.dialogs.Texts(), std::vector<std::string>{});
+        EXPECT_EQ(profile.Int(New_Bookmarks), 1);
+    }
+    {
+        SCOPED_TRACE("held past the wait");
+        const Lock_Wait_Of wait(300ms);
+        const Filled profile;
+        const std::string before = profile.Dump();
+        profile.Exec("BEGIN IMMEDIATE");
+        Firefox_Save save(profile);
+        try {
+            save.Add("https://new.example/", "New");
+            ADD_FAILURE() << "written past another writer's lock";
+        } catch (const core::Run_Error& error) {
+            EXPECT_EQ(error.Detail(), profile.path +
+                                          ": the database is busy: another program kept it locked for 1 second; "
+                                          "nothing was written, please try again");
+        }
+        EXPECT_TRUE(save.state.Write_Failed);
+        EXPECT_EQ(save.services.dialogs.Texts(), std::vector<std::string>{});
+        profile.Exec("ROLLBACK");
+        EXPECT_EQ(profile.Dump(), before);
+    }
+    {
+        SCOPED_TRACE("held by Firefox");
+        const Lock_Wait_Of wait(60s);
+        const Filled profile;
+        profile.Exec("PRAGMA locking_mode = EXCLUSIVE");
+        profile.Exec("UPDATE moz_bookmarks SET title = 'News today' WHERE id = 10");
+        Mark_Firefox_Running(profile);
+        Firefox_Save save(profile);
+        const auto start = std::chrono::steady_clock::now();
+        save.Add("https://new.example/", "New");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "Firefox's lock lasts while it runs";
+        EXPECT_TRUE(save.state.Write_Failed);
+        ASSERT_EQ(save.services.dialogs.Texts().size(), 1u);
+        EXPECT_EQ(save.services.dialogs.Texts()[0].rfind("Firefox is running.", 0), 0u);
+        EXPECT_EQ(profile.Int(New_Bookmarks), 0);
+    }
+}
+
+// How many pages a connection may give the database, set on each one opened
+// while Cap_Pages is an automatic extension.
+int Full_Pages = 0;
+int Cap_Pages(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    return sqlite3_exec(db, ("PRAGMA max_page_count = " + std::to_string(Full_Pages)).c_str(), nullptr, nullptr,
+                        nullptr);
+}
+
+// A full disk is told as it is for any file, not as a damaged database, and
+// the database stays as it was.
+TEST(Firefox_Store, AFullDiskIsToldAsForAnyFileAndNothingIsWritten) {
+    const auto add_failure = [](Firefox_Save& save, const std::string& title) -> std::optional<core::Run_Error> {
+        try {
+            save.Add("https://new.example/", title);
+        } catch (const core::Run_Error& error) {
+            return error;
+        }
+        return std::nullopt;
+    };
+    {
+        SCOPED_TRACE("no room for another page (SQLite's \"database or disk is full\")");
+        const Filled profile;
+        const std::string before = profile.Dump();
+        Firefox_Save save(profile);
+        // Every connection from here on may not make the database larger.
+        Full_Pages = profile.Int("PRAGMA page_count");
+        ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(Cap_Pages)), SQLITE_OK);
+        const auto error = add_failure(save, std::string(4000, 't'));  // a title longer than a page holds
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(Cap_Pages));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Number(), core::Err_Disk_Full) << error->Full_Text();
+        EXPECT_EQ(error->Detail(), profile.path + ": " + std::strerror(ENOSPC));
+        EXPECT_TRUE(save.state.Write_Failed);
+        EXPECT_EQ(profile.Dump(), before);
+    }
+    {
+        SCOPED_TRACE("a file that may grow no more (SQLite's \"disk I/O error\")");
+        const Filled profile;
+        profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const std::string before = profile.Dump();
+        Firefox_Save save(profile);
+        std::optional<core::Run_Error> error;
+        {
+            test_support::File_Size_Limit limit(0);
+            error = add_failure(save, "New");
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Number(), core::Err_Disk_Full) << error->Full_Text();
+        EXPECT_EQ(error->Detail(), profile.path + ": " + std::strerror(EFBIG));
+        EXPECT_TRUE(save.state.Write_Failed);
+        EXPECT_EQ(profile.Dump(), before);
+    }
 }
 
 TEST(Firefox_Store, DatabasesItDoesNotWriteAreRefusedAndLeftAsTheyWere) {
@@ -792,7 +1155,6 @@ TEST(Firefox_Store, ACorruptFileIsRefusedAndNeverRepaired) {
 }
 
 TEST(Firefox_Store, AReadOnlyFileIsRefused) {
-    if (!test_support::Permissions_Apply()) GTEST_SKIP() << "root writes read-only files";
     const Filled profile;
     profile.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     const std::string bytes = Read_Bytes(profile.path);

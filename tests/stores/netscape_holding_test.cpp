@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -174,11 +176,25 @@ TEST(Netscape_Holding, ABookmarkWhoseFileIsGoneStaysHeldAndIsReported) {
     EXPECT_FALSE(Exists(missing));
 }
 
-TEST(Netscape_Holding, HoldingFolderIsMadeWhenMissing) {
+// Held bookmarks may name private folders and files: only the user reads them,
+// whatever the umask.
+TEST(Netscape_Holding, HoldingFolderIsMadeWhenMissingAndOnlyTheUserReadsIt) {
     Held held;
     held.services.holding_file = held.services.dir.File("data/Markstow/Bookhold.mkw");
+    const mode_t umask_before = ::umask(0);
     held.Save("http://one.example/", "", "One");
-    EXPECT_EQ(held.Holding(), held.path + "||News||" + Anchor("http://one.example/", "One") + "\r\n");
+    held.Save("http://two.example/", "", "Two");
+    ::umask(umask_before);
+    EXPECT_EQ(held.Holding(), held.path + "||News||" + Anchor("http://one.example/", "One") + "\r\n" + held.path +
+                                  "||News||" + Anchor("http://two.example/", "Two") + "\r\n");
+    const auto mode_of = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode_of(held.context.Holding_File), 0600u);
+    EXPECT_EQ(mode_of(held.services.dir.File("data/Markstow")), 0700u);
+    EXPECT_EQ(mode_of(held.services.dir.File("data")), 0700u);
 }
 
 // The command line holds bookmarks while the window's timer flushes them: a
