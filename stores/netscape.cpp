@@ -15,7 +15,10 @@
 #include "stores/format_check.h"
 #include "stores/formats.h"
 #include "stores/html_text.h"
+#include "stores/netscape_charset.h"
 #include "stores/netscape_format.h"
+#include "stores/netscape_listing.h"
+#include "stores/netscape_tags.h"
 #include "stores/new_file_template.h"
 #include "stores/record_rewrite.h"
 #include "stores/store_procedures.h"
@@ -24,18 +27,10 @@
 namespace stores {
 namespace {
 
-// True when a line outside every <DL> holds a bookmark or a folder header
-// before any <DL> of its own: the file lists its top level without a <DL>
-// around it, as some browsers write it.
-bool Item_Before_Body(std::string_view line) {
-    const auto item = std::min(core::Find_Ignoring_Case(line, "<DT"), core::Find_Ignoring_Case(line, "<H3"));
-    return item != std::string_view::npos && item < core::Find_Ignoring_Case(line, "<DL>");
-}
-
-// The end of a listing that no </DL> closes: the end of the page.
-bool Ends_Listing(std::string_view line) {
-    return core::Find_Ignoring_Case(line, "</BODY") != std::string_view::npos ||
-           core::Find_Ignoring_Case(line, "</HTML") != std::string_view::npos;
+// Where an item that starts a text ends: at the start or the end of a list, so
+// that the item of a line that holds more keeps to its own tags.
+std::size_t End_Of_Item(std::string_view item) {
+    return std::min(core::Find_Ignoring_Case(item, "<DL"), core::Find_Ignoring_Case(item, "</DL"));
 }
 
 void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string& entry) {
@@ -89,21 +84,21 @@ void Read_Netscape_Headers(Store_Context&, const Bookmark_State& state, Folder_L
     core::Filing file;
     file.FileName(state.Current_File);
     file.OpenForRead();
+    const Netscape_Charset charset = Netscape_Charset::Of_File(state.Current_File);
+    // Only the tags of the listing count; the bookmarks between them are passed over, never copied.
+    Listing_Tag_Reader reader(Listing_Detail::Lists);
     int level = -1;
-    // Only the lines with a folder's tags count; the bookmarks between them are passed over, never copied.
-    std::string_view records;
-    while (file.Read_Records(records)) {
+    std::string_view chunk;
+    while (file.Read_Records(chunk)) {
         std::size_t from = 0;
-        while (const auto line = Next_Tagged_Line(records, from)) {
-            const Line_Tags tags = Scan_Line_Tags(*line);
-            if (tags.DL_Open) {
+        Found_Tag tag;
+        while (reader.Next(chunk, from, tag)) {
+            if (tag.kind == Listing_Tag::List_Open)
                 ++level;
-            } else if (tags.DL_Close) {
+            else if (tag.kind == Listing_Tag::List_Close)
                 --level;
-            } else if (tags.H3) {
-                std::string name = Search_for_Header(*line);
-                if (name != " ") folders.push_back({std::move(name), level});
-            }
+            else if (tag.kind == Listing_Tag::Folder)
+                folders.push_back({Netscape_Folder_Name(tag.name, charset), level});
         }
     }
     file.CloseFile();
@@ -120,69 +115,55 @@ void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const 
         return;
     }
 
+    Netscape_Placement::Outcome outcome = Netscape_Placement::Outcome::Placed;
     Failing_On_Error(state, [&] {
         Record_Rewrite rewrite(file);
-        const bool first = context.Options.New_Bookmarks_First;
-        const bool top_level = folder == Top_Level_Of_Listing;
-        Folder_Seeker seeker(chosen);
-        bool inside = top_level;
-        bool placed = false;
-        bool rootless = false;  // the top level's items stand outside any <DL>
-        int depth = 0;
-        std::string line;
-        while (rewrite.Next(line)) {
-            if (line.empty()) continue;  // a rewrite drops empty lines, as it always has
-            const Line_Tags tags = Scan_Line_Tags(line);
-            if (!top_level && tags.H3 && seeker.Is_Chosen(Search_for_Header(line))) inside = true;
-            if (inside && top_level && !rootless && depth == 0 && Item_Before_Body(line)) {
-                // No <DL> holds the whole listing: its first <DL> is a folder's.
-                rootless = true;
-                if (first) {
-                    rewrite.Write_Lines(entry);
-                    inside = false;
-                    placed = true;
-                }
+        const Netscape_Charset charset = Netscape_Charset::Of_File(file);
+        const std::string text = charset.From_Utf8(entry);
+        Netscape_Placement placement(chosen, context.Options.New_Bookmarks_First, charset);
+        Netscape_Copy copy(rewrite);
+        // The place is just after a CR that ended the last chunk: after its LF, if one starts this chunk.
+        bool after_lf = false;
+        std::string_view chunk;
+        while (!placement.Refused() && rewrite.Next_Records(chunk)) {
+            copy.Learn_Ending(chunk);
+            std::size_t at = placement.Read(chunk);
+            if (after_lf) {
+                at = chunk.front() == '\n' ? 1 : 0;
+                after_lf = false;
             }
-            if (inside && rootless) {
-                if (depth < 1 && Ends_Listing(line)) {
-                    rewrite.Write_Lines(entry);
-                    inside = false;
-                    placed = true;
-                }
-                if (tags.DL_Open) ++depth;
-                if (tags.DL_Close) --depth;
-                rewrite.Write(line);
-            } else if (inside && first) {
-                rewrite.Write(line);
-                if (tags.DL_Open) ++depth;
-                if (depth > 0) {
-                    rewrite.Write_Lines(entry);
-                    inside = false;
-                    placed = true;
-                }
-            } else if (inside) {
-                if (tags.DL_Open) ++depth;
-                if (tags.DL_Close && --depth < 1) {
-                    rewrite.Write_Lines(entry);
-                    inside = false;
-                    placed = true;
-                }
-                rewrite.Write(line);
+            if (at == std::string_view::npos) {
+                copy.Copy(chunk);
+            } else if (at == chunk.size() && chunk.back() == '\r') {
+                copy.Copy(chunk);
+                after_lf = true;
             } else {
-                rewrite.Write(line);
+                copy.Copy(chunk.substr(0, at));
+                copy.Insert(text);
+                copy.Copy(chunk.substr(at));
             }
         }
-        if (inside && rootless) {
-            // The listing runs to the end of the file: the entry follows its last item.
-            rewrite.Write_Lines(entry);
-            placed = true;
-        }
-        state.Current_Section_Namesakes = seeker.Namesakes();
-        if (placed) rewrite.Replace_File();
-        state.Write_Failed = !placed;
+        if (after_lf || placement.Goes_At_End()) copy.Insert(text);
+        state.Current_Section_Namesakes = placement.Namesakes();
+        outcome = placement.Result();
+        if (outcome == Netscape_Placement::Outcome::Placed) rewrite.Replace_File();
+        state.Write_Failed = outcome != Netscape_Placement::Outcome::Placed;
     });
     // Told only once the temporary file is gone, so none is left while the message waits.
-    if (state.Write_Failed) Refuse_Missing_Folder(context, state, folder);
+    switch (outcome) {
+    case Netscape_Placement::Outcome::Placed: break;
+    case Netscape_Placement::Outcome::Folder_Missing: Refuse_Missing_Folder(context, state, folder); break;
+    case Netscape_Placement::Outcome::No_List:
+        Refuse_Entry(context, state, "The entry", file,
+                     "the header of the folder '" + folder +
+                         "' is not followed by a list (<DL>) of its items, so nothing can be filed in it");
+        break;
+    case Netscape_Placement::Outcome::List_Unclosed:
+        Refuse_Entry(context, state, "The entry", file,
+                     "the list of the folder '" + folder +
+                         "' has no end (</DL>), so the last place in it is not known");
+        break;
+    }
 }
 
 void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const std::string& name) {
@@ -203,16 +184,30 @@ bool Duplcate_Netscape_URL(Store_Context& context, Bookmark_State& state) {
     core::Filing file;
     file.FileName(state.Current_File);
     file.OpenForRead();
-    // A URL is written with the characters an HREF cannot hold percent-encoded.
+    const Netscape_Charset charset = Netscape_Charset::Of_File(state.Current_File);
+    // A URL is written with the characters an HREF cannot hold percent-encoded,
+    // and those the file's charset cannot hold too.
     const std::string written = Encode_Href(state.Bookmark_URL);
+    const std::string read_back = charset.To_Utf8(charset.Href_From_Utf8(written));
     std::string line;
+    std::string decoded;
     while (!file.EndOfFile()) {
         file.ReadRecord(line);
-        if (line.empty() || line.find("<DT>") == std::string::npos) continue;
-        const auto anchor = capture::Search_for_A_Tag(line);
-        if (!anchor || (anchor->URL != state.Bookmark_URL && anchor->URL != written)) continue;
-        return Declines_Duplicate(context, "Bookmark \n" + anchor->URL + " " + anchor->Name + " " +
-                                               anchor->Description + "\nhas been found in your bookmark file");
+        if (line.find("<DT>") == std::string::npos) continue;
+        if (!charset.Is_Utf8()) decoded = charset.To_Utf8(line);
+        const std::string_view text = charset.Is_Utf8() ? std::string_view(line) : std::string_view(decoded);
+        // Each item of the line on its own: a file may hold its listing on one line.
+        for (std::size_t item = text.find("<DT>"); item != std::string::npos;) {
+            const std::size_t next = text.find("<DT>", item + 4);
+            const std::string_view rest =
+                text.substr(item, next == std::string::npos ? std::string::npos : next - item);
+            item = next;
+            const auto anchor = capture::Search_for_A_Tag(rest.substr(0, End_Of_Item(rest)));
+            if (!anchor || (anchor->URL != state.Bookmark_URL && anchor->URL != written && anchor->URL != read_back))
+                continue;
+            return Declines_Duplicate(context, "Bookmark \n" + anchor->URL + " " + anchor->Name + " " +
+                                                   anchor->Description + "\nhas been found in your bookmark file");
+        }
     }
     return false;
 }
@@ -270,11 +265,12 @@ void Find_Netscape_Files_32(Store_Context& context, std::string& path, std::stri
             core::Filing bookmarks;
             bookmarks.FileName(path);
             bookmarks.OpenForRead();
+            const Netscape_Charset charset = Netscape_Charset::Of_File(path);
             std::string line;
             while (!bookmarks.EndOfFile()) {
                 bookmarks.ReadRecord(line);
                 if (core::Find_Ignoring_Case(line, "NEWITEMHEADER") == std::string::npos) continue;
-                folder = Search_for_Header(line);
+                folder = Search_for_Header(charset.To_Utf8(line));
                 break;
             }
         } catch (const core::Run_Error&) {

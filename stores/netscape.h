@@ -14,20 +14,27 @@ namespace stores {
 // or " " when the line holds none.
 std::string Search_for_Header(std::string_view line);
 
+// Every folder header of the file, at the depth of the lists around it, its
+// name in UTF-8 whatever charset the file declares.
 void Read_Netscape_Headers(Store_Context& context, const Bookmark_State& state, Folder_List& folders);
 
 // Places the entry (lines separated by CR LF) in the chosen folder (of those
 // with its name, the one at its occurrence in file order): first or last in
-// it as the options say. In a file whose top level has no <DL> around it, the
-// top level's first place is before its first item and its last is before the
-// page's closing tag (or the end of the file). A folder that is not in the file
-// refuses the entry, tells the user, sets Write_Failed and leaves the file as
-// it was.
+// the list that follows its header, as the options say, wherever the file
+// breaks its lines (Netscape_Placement). In a file whose top level has no <DL>
+// around it, the top level's first place is before its first item and its
+// last is before the page's closing tag (or the end of the file). The entry is
+// written in the charset the file declares. A folder that is not in the file,
+// or one whose place is not certain (no list follows its header, or its list
+// never ends), refuses the entry, tells the user, sets Write_Failed and leaves
+// the file as it was.
 void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const std::string& entry,
                            const std::string& file, const Folder_Choice& folder);
 
 void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const std::string& name);
 
+// Looks at the first anchor of every item (<DT>) of the file, read in its
+// charset, for Bookmark_URL as given or as it would be written.
 bool Duplcate_Netscape_URL(Store_Context& context, Bookmark_State& state);
 
 // Whether a Netscape program runs at all.

@@ -5,6 +5,7 @@
 #include "core/encodings.h"
 #include "core/text.h"
 #include "stores/format_check.h"
+#include "stores/netscape_charset.h"
 
 namespace stores {
 namespace {
@@ -130,8 +131,9 @@ std::string Netscape_Format_Problem(std::string_view bytes) {
     const std::string kind = "Netscape bookmark file";
     if (std::string problem = Text_File_Problem(bytes, kind, Empty_File::Refused); !problem.empty()) return problem;
     const std::string_view text = core::Without_Utf8_Bom(bytes);
-    if (Doctype_Leads(text) || Lists_Bookmarks(text)) return {};
-    return "is not a " + kind + ": it does not start with " + std::string(Netscape_Doctype);
+    if (!Doctype_Leads(text) && !Lists_Bookmarks(text))
+        return "is not a " + kind + ": it does not start with " + std::string(Netscape_Doctype);
+    return Charset_Problem(bytes);
 }
 
 }  // namespace stores

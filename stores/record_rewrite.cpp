@@ -29,6 +29,10 @@ bool Record_Rewrite::Next(std::string& record) {
     return true;
 }
 
+bool Record_Rewrite::Next_Records(std::string_view& records) { return in_.Read_Records(records); }
+
+void Record_Rewrite::Write_Bytes(std::string_view bytes) { out_->Output().Write_Bytes(bytes); }
+
 const std::string& Record_Rewrite::Line_Ending() {
     if (!ending_known_) {
         // Writing before reading: look at the first record's ending without losing it.

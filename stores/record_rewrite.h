@@ -25,6 +25,12 @@ public:
     // The next record of the store, false at its end.
     bool Next(std::string& record);
     void Write(std::string_view record);
+    // For a writer that copies the store span by span instead: the next run of
+    // whole records with their line endings, straight from the read buffer
+    // (Filing::Read_Records), and bytes written as they are. A rewrite uses
+    // either these or Next and Write.
+    bool Next_Records(std::string_view& records);
+    void Write_Bytes(std::string_view bytes);
     // Writes text whose lines are separated by CR LF, one record a line.
     void Write_Lines(std::string_view text);
     const std::string& Line_Ending();

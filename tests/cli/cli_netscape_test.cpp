@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 #include "tests/support/cli_runner.h"
 
@@ -198,6 +199,84 @@ TEST_F(Cli_Netscape, DoctypeAfterATagIsTakenAndAPageOfLinksRefused) {
             << command << ": " << refused.err;
     }
     EXPECT_EQ(Read_Bytes(page), links);
+}
+
+// Browsers go by the tags, not the lines: a file that holds its whole listing
+// on one line takes bookmarks inside the folder asked for, first or last, and
+// lists that folder. Where no list follows a folder's header, the bookmark is
+// refused and the file left as it was.
+TEST_F(Cli_Netscape, AListingOnOneLineTakesBookmarksWhereAsked) {
+    const std::string file = home.File("one.html");
+    test_support::Write_Bytes(file,
+                              "<!DOCTYPE NETSCAPE-Bookmark-file-1><TITLE>B</TITLE><H1>B</H1><DL><p><DT><H3>Reading</H3>"
+                              "<DL><p><DT><A HREF=\"http://a/\">A</A></DL><p></DL><p>\n");
+    EXPECT_EQ(Run({"folders", file, "--format", "Netscape"}).out,
+              "0\tTop Level of Listing\tTop Level of Listing\n0\tReading\tReading\n");
+    Ok({"add", file, "--format", "Netscape", "--url", "http://e.example/last", "--description", "Last", "--folder",
+        "Reading"});
+    Ok({"add", file, "--format", "Netscape", "--url", "http://e.example/first", "--description", "First", "--folder",
+        "Reading", "--first"});
+    const std::string dated = Read_Bytes(file);
+    EXPECT_EQ(std::regex_replace(dated, std::regex("ADD_DATE=\"[0-9]+\""), "ADD_DATE=\"\""),
+              "<!DOCTYPE NETSCAPE-Bookmark-file-1><TITLE>B</TITLE><H1>B</H1><DL><p><DT><H3>Reading</H3><DL><p>\n"
+              "<DT><A HREF=\"http://e.example/first\" ADD_DATE=\"\" LAST_VISIT=\"0\">First</A>\n"
+              "<DT><A HREF=\"http://a/\">A</A>\n"
+              "<DT><A HREF=\"http://e.example/last\" ADD_DATE=\"\" LAST_VISIT=\"0\">Last</A>\n"
+              "</DL><p></DL><p>\n");
+    const auto duplicate = Run({"add", file, "--format", "Netscape", "--url", "http://a/", "--check-duplicates"});
+    EXPECT_EQ(duplicate.status, 1) << duplicate.err;
+
+    const std::string no_list = home.File("no_list.html");
+    const std::string bytes =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p><DT><H3>Empty</H3><DT><A HREF=\"http://a/\">A</A></DL><p>\r\n";
+    test_support::Write_Bytes(no_list, bytes);
+    const auto refused =
+        Run({"add", no_list, "--format", "Netscape", "--url", "http://e.example/", "--folder", "Empty"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "markstow-cli: The entry cannot be added to " + no_list +
+                               ":\nthe header of the folder 'Empty' is not followed by a list (<DL>) of its items, "
+                               "so nothing can be filed in it.\n");
+    EXPECT_EQ(Read_Bytes(no_list), bytes);
+}
+
+// A file that declares another charset is listed in UTF-8, takes a folder
+// named in UTF-8, and gets what is written in its own charset; a charset
+// Markstow cannot use is refused by name, the file untouched.
+TEST_F(Cli_Netscape, AFileKeepsTheCharsetItDeclares) {
+    const std::string file = home.File("latin1.html");
+    test_support::Write_Bytes(file,
+                              "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+                              "CONTENT=\"text/html; charset=ISO-8859-1\">\n<DL><p>\n<DT><H3>Caf\xE9</H3>\n<DL><p>\n"
+                              "</DL><p>\n</DL><p>\n");
+    EXPECT_EQ(Run({"folders", file, "--format", "Netscape"}).out,
+              "0\tTop Level of Listing\tTop Level of Listing\n0\tCaf\u00e9\tCaf\u00e9\n");
+    Ok({"add", file, "--format", "Netscape", "--url", "http://e.example/\u00e9", "--description", "Cr\u00e8me \u20ac",
+        "--folder", "Caf\u00e9"});
+    const std::string bytes = Read_Bytes(file);
+    EXPECT_NE(bytes.find("<DT><H3>Caf\xE9</H3>\n<DL><p>\n<DT><A HREF=\"http://e.example/\xE9\" ADD_DATE="),
+              std::string::npos)
+        << bytes;
+    EXPECT_NE(bytes.find(">Cr\xE8me &#8364;</A>\n</DL><p>\n</DL><p>\n"), std::string::npos) << bytes;
+    const auto duplicate = Run({"add", file, "--format", "Netscape", "--url", "http://e.example/\u00e9", "--folder",
+                                "Caf\u00e9", "--check-duplicates"});
+    EXPECT_EQ(duplicate.status, 1) << duplicate.err;
+    EXPECT_EQ(Read_Bytes(file), bytes);
+
+    const std::string unknown = home.File("unknown.html");
+    const std::string unknown_bytes =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<meta charset=\"x-klingon\">\n<DL><p>\n</DL><p>\n";
+    test_support::Write_Bytes(unknown, unknown_bytes);
+    for (const std::string command : {"folders", "add"}) {
+        std::vector<std::string> args{command, unknown, "--format", "Netscape"};
+        if (command == "add") args.insert(args.end(), {"--url", "http://b.example/"});
+        const auto refused = Run(args);
+        EXPECT_EQ(refused.status, 2) << command;
+        EXPECT_NE(refused.err.find(unknown + " declares its text in the charset \"x-klingon\", which Markstow does "
+                                             "not know"),
+                  std::string::npos)
+            << command << ": " << refused.err;
+    }
+    EXPECT_EQ(Read_Bytes(unknown), unknown_bytes);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,8 @@
 #include "core/run_error.h"
 #include "core/version.h"
 #include "stores/formats.h"
+#include "stores/netscape_charset.h"
+#include "stores/record_rewrite.h"
 #include "stores/store_dispatch.h"
 #include "stores/store_procedures.h"
 #include "tests/stores/duplicate_question.h"
@@ -192,12 +195,7 @@ TEST(Netscape_Placement, TopLevelWithoutAnOuterListStaysOutsideEveryFolder) {
         {"its folders still take their own", rootless, "Favorites", 7, 12},
         {"a subfolder", rootless, "Inner", 10, 11},
         {"an empty folder", rootless, "Empty", 15, 15},
-        // An outer list whose first item shares its line is an outer list all the same.
-        {"outer list",
-         {"<H1>B</H1>", "<DL><p><DT><A HREF=\"http://a.example/\">A</A>", "</DL><p>", "</HTML>"},
-         "Top Level of Listing",
-         2,
-         2},
+        // An outer list whose first item shares its line: Netscape_Shared_Lines.
     };
     for (const auto& c : cases) {
         for (const bool first : {true, false}) {
@@ -208,6 +206,199 @@ TEST(Netscape_Placement, TopLevelWithoutAnOuterListStaysOutsideEveryFolder) {
             EXPECT_FALSE(file.state.Write_Failed);
             EXPECT_TRUE(file.services.dialogs.shown.empty());
             EXPECT_EQ(file.Bytes(), Expected_With(c.lines, first ? c.first_at : c.last_at, {Entry}));
+        }
+    }
+}
+
+// Browsers go by the tags, not the lines: a file may share a line among its
+// tags, or hold its whole listing on one line. The entry goes into the chosen
+// list all the same, on lines of its own that end as the file's lines do, and
+// the file's other bytes stay as they were.
+TEST(Netscape_Shared_Lines, EntryLandsInTheChosenListWhateverTheLineBreaks) {
+    const std::string split_entry = Entry + "\r\n<DD>Its description";
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool first;
+        std::string entry;
+        std::string before;  // "|" stands for the file's line ending
+        std::string after;   // "@" for the entry's lines, each ended so
+    };
+    const std::string one_line =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1><TITLE>B</TITLE><H1>B</H1><DL><p><DT><H3>Reading</H3><DL><p>"
+        "<DT><A HREF=\"http://a/\">A</A></DL><p></DL><p>|";
+    const std::string header_shares =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>|<TITLE>B</TITLE>|<DL><p><DT><H3>Reading</H3>|"
+        "<DL><p>|<DT><A HREF=\"http://a/\">A</A>|</DL><p>|</DL><p>|";
+    const std::string pinboard =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>|<TITLE>Pinboard</TITLE>|"
+        "<DL><p><DT><A HREF=\"http://a/\">A</A>|<DT><A HREF=\"http://b/\">B</A>|</DL></p>|";
+    const std::string outer = "<H1>B</H1>|<DL><p><DT><A HREF=\"http://a.example/\">A</A>|</DL><p>|</HTML>|";
+    const std::string blanks = "<DL><p>|  <DT><H3>R</H3> <DL><p>  <DT><A HREF=\"x\">X</A>  </DL><p>|</DL><p>|";
+    const std::vector<Case> cases = {
+        {"all on one line, last", "Reading", false, split_entry, one_line,
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1><TITLE>B</TITLE><H1>B</H1><DL><p><DT><H3>Reading</H3><DL><p>"
+         "<DT><A HREF=\"http://a/\">A</A>|@</DL><p></DL><p>|"},
+        {"all on one line, first", "Reading", true, Entry, one_line,
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1><TITLE>B</TITLE><H1>B</H1><DL><p><DT><H3>Reading</H3><DL><p>|@"
+         "<DT><A HREF=\"http://a/\">A</A></DL><p></DL><p>|"},
+        {"all on one line, top level last", "Top Level of Listing", false, Entry, one_line,
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1><TITLE>B</TITLE><H1>B</H1><DL><p><DT><H3>Reading</H3><DL><p>"
+         "<DT><A HREF=\"http://a/\">A</A></DL><p>|@</DL><p>|"},
+        {"all on one line, top level first", "Top Level of Listing", true, Entry, one_line,
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1><TITLE>B</TITLE><H1>B</H1><DL><p>|@<DT><H3>Reading</H3><DL><p>"
+         "<DT><A HREF=\"http://a/\">A</A></DL><p></DL><p>|"},
+        {"header on the outer list's line, last", "Reading", false, Entry, header_shares,
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>|<TITLE>B</TITLE>|<DL><p><DT><H3>Reading</H3>|<DL><p>|"
+         "<DT><A HREF=\"http://a/\">A</A>|@</DL><p>|</DL><p>|"},
+        {"header on the outer list's line, first", "Reading", true, Entry, header_shares,
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>|<TITLE>B</TITLE>|<DL><p><DT><H3>Reading</H3>|<DL><p>|@"
+         "<DT><A HREF=\"http://a/\">A</A>|</DL><p>|</DL><p>|"},
+        {"Pinboard, first", "Top Level of Listing", true, Entry, pinboard,
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>|<TITLE>Pinboard</TITLE>|<DL><p>|@<DT><A HREF=\"http://a/\">A</A>|"
+         "<DT><A HREF=\"http://b/\">B</A>|</DL></p>|"},
+        {"Pinboard, last", "Top Level of Listing", false, Entry, pinboard,
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>|<TITLE>Pinboard</TITLE>|<DL><p><DT><A HREF=\"http://a/\">A</A>|"
+         "<DT><A HREF=\"http://b/\">B</A>|@</DL></p>|"},
+        // An outer list whose first item shares its line is an outer list all the same.
+        {"outer list, first", "Top Level of Listing", true, Entry, outer,
+         "<H1>B</H1>|<DL><p>|@<DT><A HREF=\"http://a.example/\">A</A>|</DL><p>|</HTML>|"},
+        {"outer list, last", "Top Level of Listing", false, Entry, outer,
+         "<H1>B</H1>|<DL><p><DT><A HREF=\"http://a.example/\">A</A>|@</DL><p>|</HTML>|"},
+        // The blanks before an item stay with it.
+        {"blanks between the tags, first", "R", true, Entry, blanks,
+         "<DL><p>|  <DT><H3>R</H3> <DL><p>|@  <DT><A HREF=\"x\">X</A>  </DL><p>|</DL><p>|"},
+        {"blanks between the tags, last", "R", false, Entry, blanks,
+         "<DL><p>|  <DT><H3>R</H3> <DL><p>  <DT><A HREF=\"x\">X</A>|@  </DL><p>|</DL><p>|"},
+    };
+    const auto spelled = [](std::string text, const std::string& ending, const std::string& entry) {
+        std::string lines;
+        stores::For_Each_Line(entry, [&](std::string_view line) { lines += std::string(line) + ending; });
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + lines.size()))
+            text.replace(at, 1, lines);
+        for (std::size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at + ending.size()))
+            text.replace(at, 1, ending);
+        return text;
+    };
+    for (const auto& c : cases) {
+        for (const std::string ending : {"\n", "\r\n"}) {
+            SCOPED_TRACE(std::string(c.what) + (ending == "\n" ? ", LF" : ", CR LF"));
+            Netscape_File file(spelled(c.before, ending, ""), c.folder);
+            file.services.options.New_Bookmarks_First = c.first;
+            file.Write(c.entry, c.folder);
+            EXPECT_FALSE(file.state.Write_Failed);
+            EXPECT_TRUE(file.services.dialogs.shown.empty());
+            EXPECT_EQ(file.Bytes(), spelled(c.after, ending, c.entry));
+        }
+    }
+}
+
+// Every header is listed, at the depth of the lists around it, however the
+// tags share their lines; names and lists may run over lines.
+TEST(Netscape_Shared_Lines, FoldersAreListedByTheirTags) {
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, int>>>> cases = {
+        {"<DL><p><DT><H3>A</H3><DL><p><DT><H3>B</H3><DL><p></DL><p></DL><p><DT><H3>C</H3><DL><p></DL><p></DL><p>\n",
+         {{"A", 0}, {"B", 1}, {"C", 0}}},
+        {"<DL><p><DT><H3>Reading</H3>\n<DL><p>\n</DL><p><DT><H3 ADD_DATE=\"1\"\n FOLDED>Two\nlines</H3><DL\n>\n"
+         "<!-- <DT><H3>Hidden</H3> -->\n</DL></DL>\n",
+         {{"Reading", 0}, {"Two lines", 0}}},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        Netscape_File file(bytes);
+        stores::Folder_List folders;
+        ASSERT_EQ(stores::Read_Headers(file.context, file.state, folders), stores::Headers_Result::Listed);
+        std::vector<std::pair<std::string, int>> listed;
+        for (std::size_t i = 1; i < folders.size(); ++i) listed.emplace_back(folders[i].Text, folders[i].Level);
+        EXPECT_EQ(listed, expected) << bytes;
+        // Each folder listed takes a bookmark.
+        for (const auto& [name, level] : expected) {
+            Netscape_File again(bytes, name);
+            again.Write(Entry, name);
+            EXPECT_FALSE(again.state.Write_Failed) << name;
+        }
+    }
+}
+
+// A place the entry cannot be put with certainty is refused, and the file is
+// left byte for byte: a header without a list after it, a list that never ends.
+TEST(Netscape_Shared_Lines, NoSurePlaceIsRefusedAndTheFileKept) {
+    struct Case {
+        std::string bytes;
+        std::string folder;
+        std::vector<bool> modes;  // New_Bookmarks_First
+        std::string reason;
+    };
+    const std::string no_list = "' is not followed by a list (<DL>) of its items, so nothing can be filed in it.";
+    const std::vector<Case> cases = {
+        {"<DL><p>\r\n<DT><H3>Empty</H3>\r\n<DT><A HREF=\"http://a/\">A</A>\r\n</DL><p>\r\n",
+         "Empty",
+         {true, false},
+         "the header of the folder 'Empty" + no_list},
+        {"<DL><p><DT><H3>Empty</H3><DT><H3>Next</H3><DL><p></DL><p></DL><p>\n",
+         "Empty",
+         {true, false},
+         "the header of the folder 'Empty" + no_list},
+        {"<DL><p>\n<DT><H3>Empty</H3>\n</DL><p>\n",
+         "Empty",
+         {true, false},
+         "the header of the folder 'Empty" + no_list},
+        {"<DL><p>\n<DT><H3>Open</H3><DL><p><DT><A HREF=\"http://a/\">A</A>\n\n",
+         "Open",
+         {false},
+         "the list of the folder 'Open' has no end (</DL>), so the last place in it is not known."},
+        {"<H1>B</H1>\n<DL><p><DT><A HREF=\"http://a/\">A</A>\n",
+         "Top Level of Listing",
+         {false},
+         "the list of the folder 'Top Level of Listing' has no end (</DL>), so the last place in it is not known."},
+    };
+    for (const auto& c : cases) {
+        for (const bool first : c.modes) {
+            SCOPED_TRACE(c.bytes + (first ? ", first" : ", last"));
+            Netscape_File file(c.bytes, c.folder);
+            file.services.options.New_Bookmarks_First = first;
+            file.Write(Entry, c.folder);
+            EXPECT_TRUE(file.state.Write_Failed);
+            EXPECT_EQ(file.services.dialogs.Texts(),
+                      std::vector<std::string>{"The entry cannot be added to " + file.path + ":\n" + c.reason});
+            EXPECT_EQ(file.Bytes(), c.bytes);
+            EXPECT_TRUE(Temporary_Files(file.services.dir.Path()).empty());
+        }
+    }
+}
+
+// The file is read in chunks of whole lines, and a CR LF may be split between
+// two of them: wherever the split falls near the place, the entry goes there
+// and every line, empty lines dropped, keeps its ending.
+TEST(Netscape_Shared_Lines, ReadingInChunksMovesNothing) {
+    constexpr std::size_t chunk = 128 * 1024;  // what a file is read by
+    std::vector<std::string> head = {"<DL><p>"};
+    std::size_t size = 9;
+    for (int i = 0; size < chunk - 200; ++i) {
+        head.push_back("<DT><A HREF=\"http://filler.example/" + std::to_string(i) + "\">Filler</A>");
+        size += head.back().size() + 2;
+    }
+    // One more line puts the CR that ends the folder's "<DL><p>" line (after
+    // `pad` blanks) at `pad` bytes from 7 before the chunk's end.
+    head.push_back("<DT><A HREF=\"http://filler.example/\">" + std::string(chunk - 32 - size - 41, 'x') + "</A>");
+    head.push_back("<DT><H3>F</H3>");
+    for (std::size_t pad = 0; pad <= 12; ++pad) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE("pad " + std::to_string(pad) + (first ? ", first" : ", last"));
+            std::vector<std::string> lines = head;
+            lines.insert(lines.end(), {std::string(pad, ' ') + "<DL><p>", "", "<DT><A HREF=\"http://f/\">F</A>",
+                                       "</DL><p>", "</DL><p>"});
+            const std::string bytes = Joined(lines, "\r\n");
+            ASSERT_EQ(bytes.find("<DL><p>\r\n\r\n") + 7, chunk - 7 + pad);
+            Netscape_File file(bytes, "F");
+            file.services.options.New_Bookmarks_First = first;
+            file.Write(Entry, "F");
+            EXPECT_FALSE(file.state.Write_Failed);
+            const std::vector<std::string> kept = Non_Empty_Lines(bytes);
+            const std::string expected = Expected_With(kept, kept.size() - (first ? 3 : 2), {Entry}, "\r\n");
+            const std::string written = file.Bytes();
+            const auto differ = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+            EXPECT_TRUE(written == expected) << "differs at byte " << (differ.first - written.begin()) << " of "
+                                             << written.size() << ": ..." << std::string(differ.first, written.end());
         }
     }
 }
@@ -828,6 +1019,117 @@ TEST(Netscape_Format_Check, LooksOnlyAtTheHeadOfAFile) {
     const stores::Format_Row& row = *stores::Find_Format("Netscape");
     EXPECT_EQ(stores::Netscape_Procedures.Format_Problem(Read_Bytes(path)), "") << "the whole file is a list";
     EXPECT_NE(stores::File_Format_Problem(row, path), "") << "its head is not";
+}
+
+TEST(Netscape_Charset, DeclaredInTheHeadAsBrowsersFindIt) {
+    const std::string doctype = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {doctype + "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">\n<TITLE>B</TITLE>",
+         "ISO-8859-1"},
+        {doctype + "<meta charset='Shift_JIS'>\n<DL><p>", "Shift_JIS"},
+        {"<html><head><meta http-equiv=content-type content='text/html;charset = \"x-mac-roman\"'></head>",
+         "x-mac-roman"},
+        {doctype + "<META NAME=\"x\" CONTENT=\"text/html; charset=ISO-8859-1\">\n<DL><p>", ""},
+        {doctype + "<!-- <meta charset=\"ISO-8859-1\"> -->\n<DL><p>", ""},
+        {doctype + "<DL><p>\n<meta charset=\"ISO-8859-1\">\n", ""},  // the listing has begun
+        {doctype + "<meta charset=\"windows-1252\"><meta charset=\"ISO-8859-1\">", "windows-1252"},
+        {"\xEF\xBB\xBF" + doctype + "<meta charset=\"ISO-8859-1\">", "UTF-8"},  // the byte order mark wins
+        {doctype + "<TITLE>B</TITLE>\n<DL><p>", ""},
+    };
+    for (const auto& [head, label] : cases) EXPECT_EQ(stores::Declared_Charset(head), label) << head;
+}
+
+// A file in another charset than UTF-8 lists its folders in UTF-8, takes the
+// chosen one by its UTF-8 name, and gets the entry in its own charset: a
+// character the charset cannot hold as a character reference in the text and
+// as percent-encoded UTF-8 in the address. The duplicate check reads it back.
+TEST(Netscape_Charset, EntriesAreWrittenAndReadInTheFilesCharset) {
+    struct Case {
+        std::string charset;
+        std::string folder, folder_bytes;
+        std::string description, description_bytes;
+        std::string url, url_bytes, url_read_back;
+        std::string name, name_bytes;  // the name apart from the description, when there is one
+    };
+    const std::vector<Case> cases = {
+        // Browsers read ISO-8859-1 as windows-1252, curly quotes and all.
+        {"ISO-8859-1", "Caf\u00e9 \u201cNoir\u201d", "Caf\xE9 \x93Noir\x94",
+         "Cr\u00e8me br\u00fbl\u00e9e \u20ac \u65e5",
+         "Cr\xE8me br\xFBl\xE9"
+         "e &#8364; &#26085;",
+         "http://e.example/caf\u00e9?\u20ac", "http://e.example/caf\xE9?%E2%82%AC",
+         "http://e.example/caf\u00e9?%E2%82%AC", "", ""},
+        {"windows-1252", "\u0152uvres", "\x8Cuvres", "\u20ac \u2014 \u03a9", "\x80 \x97 &#937;",
+         "http://e.example/\u03a9\u20ac", "http://e.example/%CE%A9\x80", "http://e.example/%CE%A9\u20ac", "", ""},
+        {"Shift_JIS", "\u65e5\u672c", "\x93\xFA\x96\x7B", "\u65e5\u672c\u8a9e \u00e9",
+         "\x93\xFA\x96\x7B\x8C\xEA &#233;", "http://e.example/\u65e5\u672c/\u00e9",
+         "http://e.example/\x93\xFA\x96\x7B/%C3%A9", "http://e.example/\u65e5\u672c/%C3%A9", "\u540d\u524d \u00e0",
+         "\x96\xBC\x91\x4F &#224;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset);
+        const std::string head =
+            "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+            "CONTENT=\"text/html; charset=" +
+            c.charset + "\">\n<TITLE>B</TITLE>\n<DL><p>\n    <DT><H3>" + c.folder_bytes + "</H3>\n    <DL><p>\n";
+        const std::string tail = "    </DL><p>\n</DL><p>\n";
+        Netscape_File file(head + tail, c.folder);
+        stores::Folder_List folders;
+        ASSERT_EQ(stores::Read_Headers(file.context, file.state, folders), stores::Headers_Result::Listed);
+        ASSERT_EQ(folders.size(), 2u);
+        EXPECT_EQ(folders[1].Text, c.folder);
+
+        file.state.Bookmark_URL = c.url;
+        file.state.Bookmark_Description = c.description;
+        file.state.Bookmark_Name = c.name;
+        file.services.options.Netscape_Name_Description_Split = !c.name.empty();
+        stores::Write_URL_to_Bookmark(file.context, file.state);
+        ASSERT_FALSE(file.state.Write_Failed);
+        const std::string anchor = "<DT><A HREF=\"" + c.url_bytes + "\" ADD_DATE=\"857916309\" LAST_VISIT=\"0\">";
+        const std::string texts =
+            c.name.empty() ? c.description_bytes + "</A>\n" : c.name_bytes + "</A>\n<DD>" + c.description_bytes + "\n";
+        EXPECT_EQ(file.Bytes(), head + anchor + texts + tail);
+
+        file.services.dialogs.answers = {platform::Answer::No};
+        EXPECT_TRUE(stores::Is_Duplicate_URL(file.context, file.state));
+        ASSERT_EQ(file.services.dialogs.shown.size(), 1u);
+        Expect_Duplicate_Question(file.services.dialogs.shown[0],
+                                  // The anchor's line holds the name; the description is on the next.
+                                  Duplicate_Question(c.url_read_back, "", c.name.empty() ? c.description : c.name));
+    }
+}
+
+// A charset ICU does not know, or one whose bytes do not keep markup apart
+// from text, is refused by its name before anything is read or written.
+TEST(Netscape_Charset, AnUnusableCharsetIsRefusedByName) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"x-klingon", "which Markstow does not know"},
+        {"ISO-2022-JP", "in which Markstow cannot tell the markup from the text"},
+        {"UTF-7", "in which Markstow cannot tell the markup from the text"},
+    };
+    for (const auto& [charset, why] : cases) {
+        SCOPED_TRACE(charset);
+        const std::string bytes = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<meta charset=\"" + charset +
+                                  "\">\n<DL><p>\n<DT><H3>F</H3>\n<DL><p>\n</DL><p>\n</DL><p>\n";
+        const std::string problem = "declares its text in the charset \"" + charset + "\", " + why;
+        EXPECT_EQ(stores::Netscape_Procedures.Format_Problem(bytes), problem);
+
+        Netscape_File file(bytes, "F");
+        const auto write_error = Error_Of([&] { file.Write(Entry, "F"); });
+        ASSERT_TRUE(write_error.has_value());
+        EXPECT_EQ(write_error->Number(), core::Err_Invalid_File_Format);
+        EXPECT_EQ(write_error->Detail(), file.path + ": " + problem);
+        EXPECT_TRUE(file.state.Write_Failed);
+        EXPECT_EQ(file.Bytes(), bytes);
+        EXPECT_TRUE(Temporary_Files(file.services.dir.Path()).empty());
+
+        stores::Folder_List folders;
+        const auto read_error = Error_Of([&] { stores::Read_Netscape_Headers(file.context, file.state, folders); });
+        ASSERT_TRUE(read_error.has_value());
+        EXPECT_EQ(read_error->Detail(), file.path + ": " + problem);
+        file.state.Bookmark_URL = "http://a.example/";
+        EXPECT_TRUE(Error_Of([&] { stores::Duplcate_Netscape_URL(file.context, file.state); }).has_value());
+    }
 }
 
 }  // namespace
