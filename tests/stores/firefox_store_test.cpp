@@ -321,7 +321,8 @@ TEST(Firefox_Store, AnInterruptedHeldRecordIsWrittenOnlyIfTheDatabaseLacksIt) {
     const Filled profile;
     Firefox_Save save(profile);
     save.Add("https://written.example/", "Written");
-    ASSERT_FALSE(save.state.Write_Failed) << (save.services.dialogs.shown.empty() ? "" : save.services.dialogs.shown[0].text);
+    ASSERT_FALSE(save.state.Write_Failed)
+        << (save.services.dialogs.shown.empty() ? "" : save.services.dialogs.shown[0].text);
     EXPECT_TRUE(stores::Firefox_Holds("https://written.example/ Written", profile.path));
     EXPECT_FALSE(stores::Firefox_Holds("https://written.example/ Other title", profile.path));
     EXPECT_FALSE(stores::Firefox_Holds("https://lost.example/ Lost", profile.path));
