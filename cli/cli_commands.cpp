@@ -45,7 +45,7 @@ Exit_Status Exit_Status_Of(int number) {
 int Run(const std::vector<std::string>& words, Console console, const platform::Environment& environment) {
     Arguments args;
     if (const std::optional<int> status = Parse_Arguments(words, args, console.out, console.err)) return *status;
-    Terminal_Dialogs dialogs(console.err, Policy_Of(args));
+    Terminal_Dialogs dialogs(console.err, Policy_Of(args), args.Has("add-scheme"));
     core::Error_Reporter reporter(dialogs, [] { std::exit(Exit_Internal); });
     const std::string procedure = "markstow-cli " + args.command;
     try {

@@ -12,6 +12,7 @@
 
 #include "capture/clipboard_decode.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 
 namespace cli {
 
@@ -76,9 +77,16 @@ int Decode(Program& program, const Arguments& args, Console& console) {
     if (args.Has("no-zivezadivevu")) use_zivezadivevu = false;
     const capture::Decoded_Text decoded =
         capture::Clipboard_Decode_Owned(std::move(text), program.tables, use_zivezadivevu);
-    console.out << "URL=" << decoded.URL << "\nName=" << decoded.Name << "\nDescription=" << decoded.Description
-                << "\nAltered=" << (decoded.URL_Altered ? "true" : "false") << '\n';
-    return Exit_Done;
+    if (args.Has("json"))
+        Print_Json(console.out, {{"url", decoded.URL},
+                                 {"name", decoded.Name},
+                                 {"description", decoded.Description},
+                                 {"altered", decoded.URL_Altered}});
+    else
+        console.out << "URL=" << decoded.URL << "\nName=" << decoded.Name << "\nDescription=" << decoded.Description
+                    << "\nAltered=" << (decoded.URL_Altered ? "true" : "false") << '\n';
+    // As grep does, a text with nothing found is a failure a script can test for.
+    return decoded.URL.empty() ? Exit_Refused : Exit_Done;
 }
 
 int Print_Settings(Program& program, const Arguments&, Console& console) {

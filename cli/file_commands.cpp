@@ -1,14 +1,24 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "settings/setting_keys.h"
 #include "stores/formats.h"
 #include "stores/registration.h"
 
 namespace cli {
 
-int List_Files(Program& program, const Arguments&, Console& console) {
+int List_Files(Program& program, const Arguments& args, Console& console) {
     program.Find_Bookmark_Files();
+    if (args.Has("json")) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (std::size_t i = 0; i < program.files.size(); ++i) {
+            const auto& row = program.files[i];
+            rows.push_back({{"index", i}, {"format", row.Format}, {"folder", row.Folder}, {"file", row.File}});
+        }
+        Print_Json(console.out, rows);
+        return Exit_Done;
+    }
     for (std::size_t i = 0; i < program.files.size(); ++i) {
         const auto& row = program.files[i];
         console.out << i << '\t' << row.Format << '\t' << row.Folder << '\t' << row.File << '\n';

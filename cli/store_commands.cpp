@@ -3,6 +3,7 @@
 
 #include "app/save_flow.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
@@ -149,6 +150,43 @@ bool Choose_File(Program& program, const Arguments& args, stores::Store_Context&
     return true;
 }
 
+// What a save wrote where: the bookmark as the store took it (the description
+// the URL stands in for, the name only where the format keeps one), or the
+// FTP site; "held" when it went to the holding file until the browser closes.
+nlohmann::json What_Was_Written(const Program& program) {
+    const stores::Bookmark_State& state = program.state;
+    nlohmann::json written{{"file", state.Current_File},
+                           {"format", state.Current_Format},
+                           {"folder", state.Current_Section},
+                           {"held", state.Use_Holding_File}};
+    if (state.Format_Flags & stores::Flag_FTP_Site) {
+        written["profile"] = state.FTP_Profile_Name;
+        written["host"] = state.FTP_Host_Name;
+        written["remote_dir"] = state.FTP_Remote_Dir;
+        return written;
+    }
+    written["url"] = state.Bookmark_URL;
+    const bool keeps_name =
+        (state.Format_Flags & stores::Flag_Separate_Name) && program.options.Netscape_Name_Description_Split;
+    written["name"] = keeps_name ? nlohmann::json(state.Bookmark_Name) : nlohmann::json();
+    written["description"] = state.Bookmark_Description;
+    return written;
+}
+
+// Passes messages on and notes that one was given.
+class Noting_Dialogs : public platform::Dialogs {
+public:
+    explicit Noting_Dialogs(platform::Dialogs& dialogs) : dialogs_(dialogs) {}
+    platform::Answer Show(const platform::Message& message) override {
+        told = true;
+        return dialogs_.Show(message);
+    }
+    bool told = false;
+
+private:
+    platform::Dialogs& dialogs_;
+};
+
 }  // namespace
 
 int New_File(Program& program, const Arguments& args, Console&) {
@@ -163,9 +201,14 @@ int New_File(Program& program, const Arguments& args, Console&) {
                        platform::Icon::Exclamation);
         return Exit_Bad_Input;
     }
-    const int result = stores::Create_New_Bookmark_File(context, path, args.Value("title", core::File_Name_Of(path)),
+    Noting_Dialogs noting(program.dialogs);
+    stores::Store_Context told{noting,           context.Clock,     context.Options,      context.Processes,
+                               context.Registry, context.Ini_Files, context.Holding_File, context.Discovered,
+                               context.Files};
+    const int result = stores::Create_New_Bookmark_File(told, path, args.Value("title", core::File_Name_Of(path)),
                                                         program.state.Current_Format);
     if (result == 0) return Exit_Done;
+    if (noting.told) return Exit_Status_Of(result);  // the store has said why: once is enough
     const std::string reason = result == core::Err_File_Already_Exists
                                    ? "exists already: new makes only new files (add to it, or register it)"
                                    : "cannot be created: " + core::Error_Description(result);
@@ -178,12 +221,20 @@ int List_Folders(Program& program, const Arguments& args, Console& console) {
     if (!Choose_File(program, args, context, false)) return Exit_Bad_Input;
     stores::Folder_List folders;
     if (stores::Read_Headers(context, program.state, folders) != stores::Headers_Result::Listed) return Exit_Bad_Input;
+    if (args.Has("json")) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            rows.push_back(
+                {{"level", folders[i].Level}, {"name", folders[i].Text}, {"path", stores::Folder_Path(folders, i)}});
+        Print_Json(console.out, rows);
+        return Exit_Done;
+    }
     for (std::size_t i = 0; i < folders.size(); ++i)
         console.out << folders[i].Level << '\t' << folders[i].Text << '\t' << stores::Folder_Path(folders, i) << '\n';
     return Exit_Done;
 }
 
-int Add_Bookmark(Program& program, const Arguments& args, Console&) {
+int Add_Bookmark(Program& program, const Arguments& args, Console& console) {
     if (args.Has("first")) program.options.New_Bookmarks_First = true;
     if (args.Has("last")) program.options.New_Bookmarks_First = false;
     // A name given is a name wanted: without the split it would be dropped.
@@ -212,6 +263,7 @@ int Add_Bookmark(Program& program, const Arguments& args, Console&) {
     app::Save_Context save{context, program.state, program.tables, program.store, program.reporter};
     const app::Save_Result result = app::Save_URL(save, fields).Result;
     if (result == app::Save_Result::Saved) Tell_Namesakes(program, context, args);
+    if (result == app::Save_Result::Saved && args.Has("json")) Print_Json(console.out, What_Was_Written(program));
     switch (result) {
     case app::Save_Result::Saved: return Exit_Done;
     case app::Save_Result::Refused: return Exit_Refused;

@@ -16,4 +16,12 @@ std::string Version_Text() {
                         static_cast<int>(sizeof(void*) * 8), MARKSTOW_VERSION_COMMENTS);
 }
 
+std::string Version_Lines(const std::string& program) {
+    std::string number = std::to_string(MARKSTOW_VERSION_MAJOR) + "." + std::to_string(MARKSTOW_VERSION_MINOR);
+    if (MARKSTOW_VERSION_REVISION != 0) number += " build " + std::to_string(MARKSTOW_VERSION_REVISION);
+    const std::string comments = MARKSTOW_VERSION_COMMENTS;
+    return program + " (Markstow) " + number + (comments.empty() ? "" : " " + comments) + "\nA " +
+           std::to_string(sizeof(void*) * 8) + "-bit build.\nLicense: see the README.";
+}
+
 }  // namespace core

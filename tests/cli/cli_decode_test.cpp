@@ -59,12 +59,16 @@ void PrintTo(const Decode_Case& c, std::ostream* os) { *os << c.name; }
 
 class Cli_Decode : public test_support::Cli_Test, public ::testing::WithParamInterface<Decode_Case> {};
 
+// As grep does, a text without a URL ends with status 1, its fields printed still.
+int Status_Of(const std::string& lines) { return lines.rfind("URL=\n", 0) == 0 ? 1 : 0; }
+
 TEST_P(Cli_Decode, PrintsWhatTheTextProposes) {
     const Decode_Case& c = GetParam();
     const auto off = Run({"decode", "--no-zivezadivevu"}, c.text);
-    EXPECT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(off.status, Status_Of(c.off)) << off.err;
     EXPECT_EQ(off.out, c.off);
     const auto on = Run({"decode", "--zivezadivevu"}, c.text);
+    EXPECT_EQ(on.status, Status_Of(c.on)) << on.err;
     EXPECT_EQ(on.out, c.on);
     EXPECT_EQ(Run({"decode"}, c.text).out, c.on);  // "Use ZivezadIvevu" is seeded on
 }

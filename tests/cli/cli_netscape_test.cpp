@@ -139,7 +139,8 @@ TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
     const auto missing_folder =
         Run({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--folder", "Nope"});
     EXPECT_EQ(missing_folder.status, 1);
-    EXPECT_EQ(missing_folder.err, "markstow-cli: 'Nope' header not found in Bookmark File.\n\nURL cannot be added.\n");
+    EXPECT_EQ(missing_folder.err,
+              "markstow-cli: 'Nope' header not found in Bookmark File.\nmarkstow-cli: URL cannot be added.\n");
     EXPECT_EQ(Read_Bytes(file), before);
 
     Ok({"add", file, "--format", "Netscape", "--url", "http://a.example/"});
@@ -147,7 +148,8 @@ TEST_F(Cli_Netscape, RefusalsAndBadInputExitCodes) {
     const auto duplicate =
         Run({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--check-duplicates"});
     EXPECT_EQ(duplicate.status, 1);
-    EXPECT_NE(duplicate.err.find("has been found in your bookmark file\n\nAdd the duplicate URL?"), std::string::npos);
+    EXPECT_NE(duplicate.err.find("has been found in your bookmark file\nmarkstow-cli: Add the duplicate URL?"),
+              std::string::npos);
     EXPECT_EQ(Read_Bytes(file), once);
     Ok({"add", file, "--format", "Netscape", "--url", "http://a.example/", "--check-duplicates", "--yes"});
 
@@ -233,9 +235,10 @@ TEST_F(Cli_Netscape, AListingOnOneLineTakesBookmarksWhereAsked) {
     const auto refused =
         Run({"add", no_list, "--format", "Netscape", "--url", "http://e.example/", "--folder", "Empty"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "markstow-cli: The entry cannot be added to " + no_list +
-                               ":\nthe header of the folder 'Empty' is not followed by a list (<DL>) of its items, "
-                               "so nothing can be filed in it.\n");
+    EXPECT_EQ(refused.err,
+              "markstow-cli: The entry cannot be added to " + no_list +
+                  ":\nmarkstow-cli: the header of the folder 'Empty' is not followed by a list (<DL>) of its items, "
+                  "so nothing can be filed in it.\n");
     EXPECT_EQ(Read_Bytes(no_list), bytes);
 }
 

@@ -16,7 +16,9 @@ using Cli = test_support::Cli_Test;
 TEST_F(Cli, VersionAndHelpNeedNoSettings) {
     const auto version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, sizeof(void*) == 8 ? "Markstow 4.3  64 bit Build 1\n" : "Markstow 4.3  32 bit Build 1\n");
+    // The version, the build's word size and the licence, as a tool's --version says them.
+    EXPECT_EQ(version.out, "markstow-cli (Markstow) 4.3 Build 1\nA " + std::to_string(sizeof(void*) * 8) +
+                               "-bit build.\nLicense: see the README.\n");
     const auto help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("markstow-cli"), std::string::npos);

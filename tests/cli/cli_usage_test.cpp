@@ -59,11 +59,12 @@ const std::vector<Usage_Case> Usage_Cases{
     {"no command", {}, 2, "markstow-cli: no command given"},
     {"unknown command", {"frobnicate"}, 2, "markstow-cli: unknown command 'frobnicate'"},
     {"unknown option", {"--frobnicate"}, 2, "markstow-cli: unknown option '--frobnicate'"},
-    {"unknown option of a command",
-     {"settings", "--bogus"},
+    {"unknown option of a command", {"settings", "--bogus"}, 2, "markstow-cli: unexpected argument '--bogus'"},
+    {"extra argument", {"files", "extra"}, 2, "markstow-cli: unexpected argument 'extra'"},
+    {"extra arguments in order",
+     {"files", "one", "two words"},
      2,
-     "markstow-cli: The following argument was not expected: --bogus"},
-    {"extra argument", {"files", "extra"}, 2, "markstow-cli: The following argument was not expected: extra"},
+     "markstow-cli: unexpected arguments 'one', 'two words'"},
     {"short help", {"-h"}, 0, ""},
     {"help of a command", {"add", "--help"}, 0, ""},
     {"short help of a command", {"register", "-h"}, 0, ""},
@@ -71,11 +72,11 @@ const std::vector<Usage_Case> Usage_Cases{
     {"file missing", {"folders"}, 2, "markstow-cli: FILE is required"},
     {"file missing for a file format", {"register", "--format", "CSV"}, 2, "markstow-cli: FILE is required"},
     {"url missing", {"add", "b.htm", "--format", "Netscape"}, 2, "markstow-cli: --url is required"},
-    {"url without its value", {"add", "b.htm", "--url"}, 2, "markstow-cli: --url: 1 required URL missing"},
+    {"url without its value", {"add", "b.htm", "--url"}, 2, "markstow-cli: --url needs a value"},
     {"url twice",
      {"add", "b.htm", "--url", "http://a.example/", "--url", "http://b.example/"},
      2,
-     "markstow-cli: --url: At Most 1 required but received 2"},
+     "markstow-cli: --url is given more than once"},
     {"first and last",
      {"add", "b.htm", "--url", "http://a.example/", "--first", "--last"},
      2,
@@ -92,10 +93,7 @@ const std::vector<Usage_Case> Usage_Cases{
      {"decode", "--zivezadivevu", "--no-zivezadivevu"},
      2,
      "markstow-cli: --zivezadivevu excludes --no-zivezadivevu"},
-    {"yes where nothing is asked",
-     {"folders", "b.htm", "--yes"},
-     2,
-     "markstow-cli: The following argument was not expected: --yes"},
+    {"yes where nothing is asked", {"folders", "b.htm", "--yes"}, 2, "markstow-cli: unexpected argument '--yes'"},
     {"value after an equals sign", {"folders", "--format=Netscape", "b.htm"}, 0, ""},
     {"file named like an option after --", {"folders", "--format", "CSV", "--", "-list.csv"}, 0, ""},
     // Formats: any case, a list of the names for a wrong one, the registered one when left out.
@@ -201,12 +199,13 @@ TEST_F(Cli_Usage, AMistakeIsOneLineAndAHintHelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(Run_Here({"-V"}).out, Run_Here({"--version"}).out);
 }
 
-// Message boxes become lines: each CR, LF or CR LF one line break, the first
-// line naming the program, and after a question the answer taken and the
-// option that gives the other.
+// Message boxes become lines: each CR, LF or CR LF one line break, every line
+// naming the program, no empty lines nor doubled blanks, and after a question
+// the answer taken and the option that gives the other.
 TEST_F(Cli_Usage, MessagesReadAsLinesAndQuestionsSayTheirAnswer) {
     const std::string list = home.File("reg.csv");
-    const std::string asked = "markstow-cli: Bookmark file  \"" + list + "\" already added.\n\nAdd it again?\n";
+    const std::string asked =
+        "markstow-cli: Bookmark file \"" + list + "\" already added.\nmarkstow-cli: Add it again?\n";
     const Program_Result by_default = Run_Here({"register", "reg.csv", "--format", "CSV"});  // "\r\r" in the box
     EXPECT_EQ(by_default.status, 1);
     EXPECT_EQ(by_default.err, asked + "markstow-cli: answered no, the default; --yes answers yes\n");
@@ -221,9 +220,11 @@ TEST_F(Cli_Usage, MessagesReadAsLinesAndQuestionsSayTheirAnswer) {
     const Program_Result again = Run_Here(
         {"add", "Favorites", "--format", "Internet Explorer", "--url", "http://b.example/", "--description", "A"});
     EXPECT_EQ(again.status, 1);  // CR LF in the box
-    EXPECT_EQ(again.err, "markstow-cli: A shortcut named\n\n\"A.url\"\n\nalready exists in\n\n\"" +
-                             home.File("Favorites") +
-                             "/\"\n\nReplace it?\nmarkstow-cli: answered no, the default; --yes answers yes\n");
+    EXPECT_EQ(again.err,
+              "markstow-cli: A shortcut named\nmarkstow-cli: \"A.url\"\nmarkstow-cli: already exists in\n"
+              "markstow-cli: \"" +
+                  home.File("Favorites") +
+                  "/\"\nmarkstow-cli: Replace it?\nmarkstow-cli: answered no, the default; --yes answers yes\n");
     EXPECT_NE(Read_Bytes(home.File("Favorites/A.url")).find("URL=http://a.example/"), std::string::npos);
 }
 
