@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws markstow.png (64 x 64) from the shapes of markstow.svg.
+"""Draws markstow.png (64 x 64) from the shapes of markstow.svg; with a size
+(render_icon.py OUT SIZE), the icon at that size, as desktops want one per size.
 
 Qt here has no SVG module, so the program and the 64x64 icon use this PNG. Only
 the standard library is used: each shape is a distance function, sampled 4 x 4
@@ -60,11 +61,13 @@ def layers(px, py):
 
 
 def pixel(x, y):
+    # The shapes are drawn on a 64-unit grid, whatever the icon's size.
+    scale = 64.0 / SIZE
     r = g = b = a = 0.0
     for sy in range(SAMPLES):
         for sx in range(SAMPLES):
             colour = None
-            for colour in layers(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
+            for colour in layers((x + (sx + 0.5) / SAMPLES) * scale, (y + (sy + 0.5) / SAMPLES) * scale):
                 pass
             if colour is not None:
                 r, g, b, a = r + colour[0], g + colour[1], b + colour[2], a + 1
@@ -84,7 +87,10 @@ def png(rows):
 
 
 def main():
+    global SIZE
     out = sys.argv[1] if len(sys.argv) > 1 else "markstow.png"
+    if len(sys.argv) > 2:
+        SIZE = int(sys.argv[2])
     rows = [b"".join(pixel(x, y) for x in range(SIZE)) for y in range(SIZE)]
     with open(out, "wb") as f:
         f.write(png(rows))

@@ -17,7 +17,11 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
   fonts-dejavu-core
   # The desktop test: a real X server, a window manager, a notification area, and
   # the tools that drive the window, fill the clipboard and read window states.
-  xvfb openbox trayer xdotool xclip x11-utils)
+  xvfb openbox trayer xdotool xclip x11-utils
+  # The manual pages and shell completions are made from the programs' help by a script.
+  python3
+  # The package: dpkg-shlibdeps finds its dependencies; lintian and appstreamcli check it.
+  dpkg-dev lintian appstream desktop-file-utils)
 # The browsers' read-back (scripts/browser-readback.sh) drives the browsers themselves.
 if [ "${1:-}" = "--browsers" ]; then
   packages+=(firefox-esr chromium python3 iproute2 util-linux)

@@ -11,16 +11,18 @@
 #include "core/text.h"
 #include "tests/capture/first_run_tables.h"
 #include "tests/capture/fuzz_inputs.h"
+#include "tests/support/property_size.h"
 
 namespace {
 
-// A million inputs in the builds the tests normally run in; an unoptimised
-// build takes a tenth of them.
+// At full size a million inputs in the builds the tests normally run in (an
+// unoptimised build takes a tenth of them); the quick size takes a fiftieth.
 #ifdef NDEBUG
-constexpr int Inputs = 1'000'000;
+constexpr int Full_Inputs = 1'000'000;
 #else
-constexpr int Inputs = 100'000;
+constexpr int Full_Inputs = 100'000;
 #endif
+int Inputs() { return test_support::Property_Cases(Full_Inputs, Full_Inputs / 50); }
 
 bool Is_Trailing_Junk(char c) {
     return c == '.' || c == ',' || c == '(' || c == '[' || c == '{' || c == '}' || c == '\'' || c == '?';
@@ -50,10 +52,11 @@ void Check(const std::string& text, const capture::Decoded_Text& decoded, bool u
     }
 }
 
-TEST(Clipboard_Decode, SurvivesAMillionRandomAndMutatedTexts) {
+TEST(Clipboard_Decode, SurvivesRandomAndMutatedTexts) {
     const auto tables = test_support::First_Run_Tables();
     test_support::Input_Maker maker;
-    for (int i = 0; i < Inputs; ++i) {
+    const int inputs = Inputs();
+    for (int i = 0; i < inputs; ++i) {
         const std::string text = maker.Next();
         for (const bool on : {false, true}) {
             Check(text, capture::Clipboard_Decode(text, tables, on), on);
@@ -174,7 +177,8 @@ void Expect_Same_Guess(const std::string& text, const capture::Resource_Tables& 
 TEST(Intelligent_Decode, GivesWhatTheSearchesOneByOneGive) {
     const std::vector<capture::Resource_Tables> tables{test_support::First_Run_Tables(), Odd_Tables()};
     test_support::Input_Maker maker;
-    for (int i = 0; i < Inputs / 4; ++i) {
+    const int inputs = Inputs() / 4;
+    for (int i = 0; i < inputs; ++i) {
         const std::string text = maker.Next();
         for (const auto& table : tables) {
             Expect_Same_Guess(text, table);
@@ -188,7 +192,8 @@ TEST(Search_For_Numeric_URL, GivesWhatTheByteLoopGives) {
     test_support::Input_Maker maker;
     std::mt19937_64 random(3);
     const std::string digits_and_dots = "0123456789..  x";
-    for (int i = 0; i < Inputs / 4; ++i) {
+    const int inputs = Inputs() / 4;
+    for (int i = 0; i < inputs; ++i) {
         std::string text = maker.Next();
         // Runs of digits and dots, where the address rules do all their work.
         for (std::size_t length = random() % 24; length > 0; --length)
