@@ -40,5 +40,5 @@ COMP_WORDS=(markstow-cli add); COMP_CWORD=1; _markstow_cli
 [[ \" \${COMPREPLY[*]} \" == *' add-folder '* ]]" || { echo "the bash completion does not offer the commands"; exit 1; }
 
 # lintian runs as an ordinary user would; errors fail the check, warnings are shown.
-lintian --fail-on error --no-tag-display-limit "$package"
+lintian --fail-on error --tag-display-limit 0 "$package"
 echo "The package is sound."
