@@ -127,7 +127,10 @@ set_setting General "Watch for New Bookmarks Delay" 1
 set_setting "Popup Control" ftp True
 start_markstow watch
 minimise_main
-# Only text copied after minimising is new to the watch, so the copy comes now.
+# Only text copied after minimising is new to the watch, so the copy comes now:
+# once the program has taken in its minimising, which the window manager's
+# unmap may precede on a busy machine (it reads the clipboard as it stands then).
+sleep 1
 url=ftp://ftp.example.com/pub/tool.zip
 text="Get $url today"
 step "putting \"$text\" on the clipboard"
