@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     const Command copy_file{{Program_Path, "--copy", bookmarks, copy}};
     const Command folders{{cli, "folders", bookmarks, "--format", "Netscape"}};
     const Command grep_folders{{"grep", "-F", "-c", "<H3", bookmarks}};
-    const Command decode{{cli, "decode"}, prose};
+    const Command decode{{cli, "decode"}, prose, 1};                   // no URL found: status 1, as grep's
     const Command grep_decode{{"grep", "-F", "-c", "://"}, prose, 1};  // grep finds nothing: status 1
 
     // The first runs seed the settings and bring every file into the page
