@@ -106,12 +106,7 @@ Save_Outcome Save_URL(Save_Context& context, const Entry_Fields& fields) {
                 stores::Show_File_Failure(context.Store, e);
                 if (line == 12) return {Save_Result::Saved, Entry_Box::Text1_0};  // the bookmark is filed
                 context.State.Write_Failed = true;
-                switch (core::Cause_Of(e.Number())) {
-                case core::Error_Cause::Busy: return {Save_Result::Busy, Entry_Box::Text1_0};
-                case core::Error_Cause::Io: return {Save_Result::Io_Failure, Entry_Box::Text1_0};
-                case core::Error_Cause::Bad_Input: break;
-                }
-                return {Save_Result::Bad_Input, Entry_Box::Text1_0};
+                return {Save_Result::Bad_Input, Entry_Box::Text1_0, e.Number()};
             }
         },
         &line);

@@ -20,10 +20,8 @@ struct Entry_Fields {
 
 enum class Save_Result {
     Saved,
-    Refused,     // a check or the store said no; it has told the user why
-    Bad_Input,   // the bookmark file could not be read or written; the user was told
-    Busy,        // another writer held the file past the wait; the user was told
-    Io_Failure,  // the disk failed or is full; the user was told
+    Refused,    // a check or the store said no; it has told the user why
+    Bad_Input,  // the bookmark file could not be read or written; the user was told
 };
 
 enum class Entry_Box { Text1_0, Text4_0 };
@@ -31,6 +29,7 @@ enum class Entry_Box { Text1_0, Text4_0 };
 struct Save_Outcome {
     Save_Result Result = Save_Result::Refused;
     Entry_Box Focus = Entry_Box::Text1_0;  // where the user goes on typing
+    int Error_Number = 0;                  // with Bad_Input, what failed (core::Cause_Of tells why)
 };
 
 // What the save works with. The window (or the command line) owns all of it.

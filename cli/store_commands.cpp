@@ -202,9 +202,7 @@ int New_File(Program& program, const Arguments& args, Console&) {
         return Exit_Bad_Input;
     }
     Noting_Dialogs noting(program.dialogs);
-    stores::Store_Context told{noting,           context.Clock,     context.Options,      context.Processes,
-                               context.Registry, context.Ini_Files, context.Holding_File, context.Discovered,
-                               context.Files};
+    stores::Store_Context told = stores::With_Dialogs(context, noting);
     const int result = stores::Create_New_Bookmark_File(told, path, args.Value("title", core::File_Name_Of(path)),
                                                         program.state.Current_Format);
     if (result == 0) return Exit_Done;
@@ -261,15 +259,14 @@ int Add_Bookmark(Program& program, const Arguments& args, Console& console) {
         fields.Text2_0 = args.Value("remote-dir", program.state.FTP_Remote_Dir);
     }
     app::Save_Context save{context, program.state, program.tables, program.store, program.reporter};
-    const app::Save_Result result = app::Save_URL(save, fields).Result;
-    if (result == app::Save_Result::Saved) Tell_Namesakes(program, context, args);
-    if (result == app::Save_Result::Saved && args.Has("json")) Print_Json(console.out, What_Was_Written(program));
-    switch (result) {
+    const app::Save_Outcome outcome = app::Save_URL(save, fields);
+    if (outcome.Result == app::Save_Result::Saved) Tell_Namesakes(program, context, args);
+    if (outcome.Result == app::Save_Result::Saved && args.Has("json"))
+        Print_Json(console.out, What_Was_Written(program));
+    switch (outcome.Result) {
     case app::Save_Result::Saved: return Exit_Done;
     case app::Save_Result::Refused: return Exit_Refused;
-    case app::Save_Result::Bad_Input: return Exit_Bad_Input;
-    case app::Save_Result::Busy: return Exit_Try_Again;
-    case app::Save_Result::Io_Failure: return Exit_Io_Error;
+    case app::Save_Result::Bad_Input: return Exit_Status_Of(outcome.Error_Number);
     }
     return Exit_Internal;
 }

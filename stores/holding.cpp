@@ -20,18 +20,6 @@ namespace {
 
 bool Netscape_Runs(const Store_Context& context, const std::string&) { return Netscape_Process_Running(context); }
 
-// A Netscape entry is in the file when its address and its date are: the
-// date of the hold, to the second, tells it from an older bookmark of that address.
-bool Netscape_Holds(const std::string& entry, const std::string& file) {
-    const auto href = core::Find_Ignoring_Case(entry, "HREF=\"");
-    const auto date = core::Find_Ignoring_Case(entry, "ADD_DATE=\"");
-    if (href == std::string::npos || date == std::string::npos || date < href) return false;
-    const auto date_end = entry.find('"', date + 10);
-    if (date_end == std::string::npos) return false;
-    const auto bytes = core::Read_File_If_Exists(file);
-    return bytes && bytes->find(std::string_view(entry).substr(href, date_end + 1 - href)) != std::string::npos;
-}
-
 constexpr Holding_Writer Holding_Writers[] = {
     {formats::Netscape, Netscape_Runs, Write_URL_to_Netscape, Netscape_Holds},
     {formats::Chromium, Chromium_Runs, Write_URL_to_Chromium, Chromium_Holds},
@@ -169,15 +157,7 @@ bool Flush_Holding(Store_Context& context, Bookmark_State& state, Flush_Scope sc
         std::vector<std::string> records;
         for (const auto& line : core::Split_Lines(*bytes))
             if (!line.content.empty()) records.emplace_back(line.content);
-        Store_Context quiet{told,
-                            context.Clock,
-                            context.Options,
-                            context.Processes,
-                            context.Registry,
-                            context.Ini_Files,
-                            context.Holding_File,
-                            context.Discovered,
-                            context.Files};
+        Store_Context quiet = With_Dialogs(context, told);
         std::vector<std::string> kept;
         for (std::size_t i = 0; i < records.size(); ++i) {
             std::string record = records[i];

@@ -61,4 +61,8 @@ void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state);
 // Holding_Status otherwise.
 Holding_Tick Netscape_Holding_Tick(Store_Context& context, Bookmark_State& state);
 
+// Whether the file holds the held entry: its address and its date (the
+// hold's, to the second, which tells it from an older bookmark of that address).
+bool Netscape_Holds(const std::string& entry, const std::string& file);
+
 }  // namespace stores

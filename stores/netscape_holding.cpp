@@ -1,3 +1,5 @@
+#include "core/files.h"
+#include "core/text.h"
 #include "stores/formats.h"
 #include "stores/holding.h"
 #include "stores/netscape.h"
@@ -11,6 +13,16 @@ void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& en
 
 void Flush_Netscape_Holding(Store_Context& context, Bookmark_State& state) {
     Flush_Holding(context, state, Flush_Scope::Every_Record);
+}
+
+bool Netscape_Holds(const std::string& entry, const std::string& file) {
+    const auto href = core::Find_Ignoring_Case(entry, "HREF=\"");
+    const auto date = core::Find_Ignoring_Case(entry, "ADD_DATE=\"");
+    if (href == std::string::npos || date == std::string::npos || date < href) return false;
+    const auto date_end = entry.find('"', date + 10);
+    if (date_end == std::string::npos) return false;
+    const auto bytes = core::Read_File_If_Exists(file);
+    return bytes && bytes->find(std::string_view(entry).substr(href, date_end + 1 - href)) != std::string::npos;
 }
 
 Holding_Tick Netscape_Holding_Tick(Store_Context& context, Bookmark_State& state) {

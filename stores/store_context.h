@@ -35,4 +35,10 @@ struct Store_Context {
     const Registered_Files& Files;  // the bookmark files the user has
 };
 
+// The same context, its messages going to `dialogs` instead.
+inline Store_Context With_Dialogs(const Store_Context& context, platform::Dialogs& dialogs) {
+    return {dialogs,           context.Clock,        context.Options,    context.Processes, context.Registry,
+            context.Ini_Files, context.Holding_File, context.Discovered, context.Files};
+}
+
 }  // namespace stores

@@ -1109,15 +1109,7 @@ TEST(Chromium_Running, AFlushTellsWhatItCouldNotPlaceOnlyAfterWritingTheRestAndR
     Profile profile;
     const std::string folder = core::Folder_Of(profile.context.Holding_File);
     Lock_Probing_Dialogs dialogs(folder + "/probe.txt");
-    stores::Store_Context context{dialogs,
-                                  profile.context.Clock,
-                                  profile.context.Options,
-                                  profile.context.Processes,
-                                  profile.context.Registry,
-                                  profile.context.Ini_Files,
-                                  profile.context.Holding_File,
-                                  profile.context.Discovered,
-                                  profile.context.Files};
+    stores::Store_Context context = stores::With_Dialogs(profile.context, dialogs);
     for (int i = 0; i < 3; ++i) {
         profile.state.Bookmark_URL = held::Url(i);
         profile.state.Bookmark_Description = "Held " + std::to_string(i);
