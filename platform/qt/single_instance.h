@@ -3,14 +3,18 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace platform::qt {
 
 // One copy of the program per user. The first copy listens on a local socket
 // named for the user; a later copy asks it to show its window and ends.
+// Plain Unix sockets watched by the event loop: the toolkit's network module
+// would cost every start-up its loading for one short exchange.
 // Both need a running QCoreApplication.
 class Single_Instance {
 public:
@@ -33,8 +37,16 @@ public:
     bool Listen(std::function<void()> on_show);
 
 private:
+    struct Client;
+    void Accept();
+    void Serve(int fd);
+    void Drop(int fd);
+
     QString name_;
-    std::unique_ptr<QLocalServer> server_;
+    std::string path_;
+    int server_ = -1;
+    std::unique_ptr<QSocketNotifier> accepting_;
+    std::map<int, std::unique_ptr<Client>> clients_;
     std::function<void()> on_show_;
 };
 

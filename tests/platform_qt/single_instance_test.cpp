@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <cstring>
 #include <string>
 
@@ -87,6 +90,38 @@ TEST(Single_Instance, Only_Its_Own_User_Can_Connect) {
     ASSERT_EQ(::stat(dir.File("markstow.socket").c_str(), &status), 0);
     EXPECT_TRUE(S_ISSOCK(status.st_mode));
     EXPECT_EQ(status.st_mode & (S_IRWXG | S_IRWXO), 0u);
+}
+
+// Bytes that are no request cost the first copy nothing: the caller is cut off
+// and the next copy is still answered.
+TEST(Single_Instance, A_Caller_Sending_No_Request_Is_Cut_Off) {
+    test_support::Temp_Dir dir;
+    int shown = 0;
+    Single_Instance first(Socket_In(dir));
+    ASSERT_TRUE(first.Listen([&] { ++shown; }));
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, dir.File("markstow.socket").c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const std::string noise(200, 'x');
+    ASSERT_EQ(::send(fd, noise.data(), noise.size(), MSG_NOSIGNAL), static_cast<ssize_t>(noise.size()));
+    char byte = 0;
+    ssize_t got = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000) {
+        QCoreApplication::processEvents();
+        got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (got == 0) break;
+    }
+    ::close(fd);
+    EXPECT_EQ(got, 0) << "the first copy kept a caller that sent no request";
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(Single_Instance(Socket_In(dir)).Hand_Over());
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace
