@@ -266,6 +266,21 @@ void Add_Commands(CLI::App& app) {
         unregister, {false, "FILE is not registered",
                      "FILE is a registered bookmark file as 'files' prints it, or as a path from the current "
                      "folder. The file itself is left as it is."}));
+    CLI::App* bridge = app.add_subcommand("bridge", "Connect to running browsers: install, status, uninstall");
+    bridge->add_option("ACTION", "install, status or uninstall")
+        ->type_name("")
+        ->required()
+        ->check(CLI::IsMember({"install", "status", "uninstall"}).description(""));
+    Value(bridge, "browser", "BROWSER", "firefox, chromium, chrome, brave, edge, vivaldi or all (the default)")
+        ->check(CLI::IsMember({"firefox", "chromium", "chrome", "brave", "edge", "vivaldi", "all"}).description(""));
+    bridge->footer(Command_Footer(
+        bridge, {false, nullptr,
+                 "install writes the manifests that let the browsers start markstow-bridge (installed beside "
+                 "markstow-cli) for the Markstow bridge extension, and says how to add the extension; with --browser "
+                 "all, for each browser whose settings folder exists. status prints a line for each manifest "
+                 "installed (manifest, browser, path) and for each browser profile whose bridge answers now (bridge, "
+                 "family, browser, profile folder). uninstall removes what install wrote: the manifests, and the "
+                 "folders it made for them when they are empty."}));
     for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) command->group("Commands");
 }
 

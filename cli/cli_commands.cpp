@@ -21,7 +21,7 @@ const std::map<std::string, Command>& Commands() {
         {"settings", Print_Settings},     {"decode", Decode},    {"new", New_File},
         {"folders", List_Folders},        {"add", Add_Bookmark}, {"add-folder", Add_Folder},
         {"add-separator", Add_Separator}, {"files", List_Files}, {"register", Register},
-        {"unregister", Unregister},
+        {"unregister", Unregister},       {"bridge", Bridge},
     };
     return commands;
 }

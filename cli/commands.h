@@ -18,5 +18,6 @@ int Add_Separator(Program& program, const Arguments& args, Console& console);
 int List_Files(Program& program, const Arguments& args, Console& console);
 int Register(Program& program, const Arguments& args, Console& console);
 int Unregister(Program& program, const Arguments& args, Console& console);
+int Bridge(Program& program, const Arguments& args, Console& console);
 
 }  // namespace cli
