@@ -1,13 +1,14 @@
-// Start-up of the window program, as whole processes, against the least any
-// Qt window program must do: create the application and show an empty main
-// window. All run on the offscreen platform, interleaved in the same run, so
-// the loading of the toolkit and the page cache cost them alike. Markstow
-// starts with 20 registered bookmark files, the current one a 22 MB Netscape
-// file of 2,000 folders. Start-up and the idle resident memory are each set
-// against the empty window's (the goals are in bench/goals.tsv). A second
-// baseline, a window with a menu and a line of text, tells what of the
-// difference is the fonts and menus any real window loads rather than
-// Markstow's own work.
+// Start-up of the window program, as whole processes, against a bare Qt window
+// of the same kind: a menu bar, five tabs of labelled boxes and buttons and a
+// status bar, at Markstow's first size, with nothing behind them. All run on
+// the offscreen platform, interleaved in the same run, so the loading of the
+// toolkit and the page cache cost them alike. Markstow starts with 20
+// registered bookmark files, the current one a 22 MB Netscape file of 2,000
+// folders. Start-up and the idle resident memory are each set against the
+// window of the same kind (the goals are in bench/goals.tsv). Two more
+// baselines tell where the difference lies: the least any Qt program with a
+// window does (an empty main window, at its own small size), and a window with
+// a menu and a line of text, which loads the fonts any real window loads.
 //
 // The bench program is also the child: run with --child=KIND it becomes one of
 // the measured programs instead (see Run_Child).
@@ -22,6 +23,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTabWidget>
+#include <QStatusBar>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -59,6 +67,9 @@ constexpr int Idle_Ms = 1500;
 constexpr unsigned Child_Time_Limit_S = 60;
 // How a markstow child ends when it came up without the files it was given.
 constexpr int Not_What_Was_Measured = 90;
+// Markstow's window at its first start, in pixels at 15 twips a pixel.
+constexpr int Markstow_Width = 551;
+constexpr int Markstow_Height = 361;
 
 // ---- The children
 
@@ -103,6 +114,51 @@ int Empty_Window(const char* program, bool idle, bool text) {
     return QApplication::exec();
 }
 
+// A bare window of Markstow's kind, at its first size: a menu bar, five tabs of
+// labelled boxes and buttons, and a status bar, all made at once, with no
+// settings, files or lists behind them.
+int Same_Kind_Window(const char* program, bool idle) {
+    int toolkit_argc = 1;
+    char* toolkit_argv[] = {const_cast<char*>(program), nullptr};
+    QApplication application(toolkit_argc, toolkit_argv);
+    QMainWindow window;
+    for (const char* menu : {"&File", "&Edit", "&Help"}) {
+        QMenu* items = window.menuBar()->addMenu(QString::fromUtf8(menu));
+        for (const char* item : {"&Open", "&Save", "E&xit"}) items->addAction(QString::fromUtf8(item));
+    }
+    auto* tabs = new QTabWidget;
+    for (const char* caption : {"Bookmark", "File", "Folder", "Settings", "Popup"}) {
+        auto* page = new QWidget;
+        auto* grid = new QGridLayout(page);
+        auto* box = new QGroupBox(QStringLiteral("Select file and folder"));
+        auto* fields = new QGridLayout(box);
+        for (int row = 0; row < 3; ++row) {
+            fields->addWidget(new QLabel(QStringLiteral("Label %1").arg(row)), row, 0);
+            if (row == 0)
+                fields->addWidget(new QComboBox, row, 1);
+            else
+                fields->addWidget(new QLineEdit, row, 1);
+        }
+        grid->addWidget(box, 0, 0, 1, 3);
+        for (int column = 0; column < 3; ++column) {
+            grid->addWidget(new QCheckBox(QStringLiteral("Option %1?").arg(column)), 1, column);
+            grid->addWidget(new QPushButton(QStringLiteral("Button %1").arg(column)), 2, column);
+        }
+        tabs->addTab(page, QString::fromUtf8(caption));
+    }
+    window.setCentralWidget(tabs);
+    for (int panel = 0; panel < 3; ++panel) window.statusBar()->addWidget(new QLabel(QStringLiteral(" ")), 1);
+    window.resize(Markstow_Width, Markstow_Height);
+    window.show();
+    QTimer::singleShot(0, &window, [idle] {
+        if (idle)
+            Report_Memory_Later();
+        else
+            QCoreApplication::quit();
+    });
+    return QApplication::exec();
+}
+
 int Markstow_Window(const char* program, bool idle) {
     int status = 0;
     const int ended = app::Run_Window(program, [idle, &status](app::Main_Window& window) {
@@ -123,12 +179,13 @@ int Markstow_Window(const char* program, bool idle) {
     return status ? status : ended;
 }
 
-// kind: "markstow", "empty" or "text", or one of those followed by "-idle".
+// kind: "markstow", "empty", "text" or "kind", or one of those followed by "-idle".
 int Run_Child(const std::string& kind, const char* program) {
     ::alarm(Child_Time_Limit_S);
     const bool idle = kind.size() > 5 && kind.compare(kind.size() - 5, 5, "-idle") == 0;
     const std::string base = idle ? kind.substr(0, kind.size() - 5) : kind;
     if (base == "markstow") return Markstow_Window(program, idle);
+    if (base == "kind") return Same_Kind_Window(program, idle);
     if (base == "empty" || base == "text") return Empty_Window(program, idle, base == "text");
     std::fprintf(stderr, "unknown child %s\n", kind.c_str());
     return 2;
@@ -273,25 +330,31 @@ void BM_Start_Text_Window(benchmark::State& state) {
         if (!Run_Checked(state, "text")) break;
 }
 
-// Each iteration also starts the empty window, untimed, for the ratio.
+// Each iteration also starts the empty window and the window of the same kind,
+// untimed, for the ratios.
 void BM_Start_Markstow(benchmark::State& state) {
     double empty = 0;
+    double kind = 0;
     double markstow = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto baseline = Run_Checked(state, "empty");
+        const auto bare = Run_Checked(state, "empty");
+        const auto same_kind = bare ? Run_Checked(state, "kind") : std::nullopt;
         state.ResumeTiming();
-        if (!baseline) break;
+        if (!same_kind) break;
         const auto result = Run_Checked(state, "markstow");
         if (!result) break;
-        empty += baseline->seconds;
+        empty += bare->seconds;
+        kind += same_kind->seconds;
         markstow += result->seconds;
     }
     const double n = static_cast<double>(state.iterations());
-    if (empty > 0) {
+    if (empty > 0 && kind > 0) {
         state.counters["empty_ms"] = empty / n * 1000;
+        state.counters["kind_ms"] = kind / n * 1000;
         state.counters["markstow_ms"] = markstow / n * 1000;
         state.counters["vs_empty"] = markstow / empty;
+        state.counters["vs_kind"] = markstow / kind;
     }
 }
 
@@ -299,11 +362,11 @@ void BM_Start_Markstow(benchmark::State& state) {
 // window: all of it (VmRSS), and the process's own part (RssAnon) without the
 // pages of shared libraries and fonts.
 void BM_Idle_Memory(benchmark::State& state) {
-    const char* const kinds[] = {"empty", "text", "markstow"};
-    double rss[3] = {0, 0, 0};
-    double anon[3] = {0, 0, 0};
+    const char* const kinds[] = {"empty", "text", "kind", "markstow"};
+    double rss[4] = {0, 0, 0, 0};
+    double anon[4] = {0, 0, 0, 0};
     for (auto _ : state) {
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 4; ++k) {
             const auto result = Run_Checked(state, std::string(kinds[k]) + "-idle");
             if (!result) return;
             long rss_kb = 0;
@@ -317,12 +380,13 @@ void BM_Idle_Memory(benchmark::State& state) {
         }
     }
     const double n = static_cast<double>(state.iterations());
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 4; ++k) {
         state.counters[std::string("rss_kb_") + kinds[k]] = rss[k] / n;
         state.counters[std::string("anon_kb_") + kinds[k]] = anon[k] / n;
     }
-    state.counters["rss_vs_empty"] = rss[2] / rss[0];
-    state.counters["rss_vs_text"] = rss[2] / rss[1];
+    state.counters["rss_vs_empty"] = rss[3] / rss[0];
+    state.counters["rss_vs_text"] = rss[3] / rss[1];
+    state.counters["rss_vs_kind"] = rss[3] / rss[2];
 }
 
 }  // namespace
@@ -337,7 +401,7 @@ int main(int argc, char** argv) {
     Make_Files(s);
     // The first start seeds the settings and fills the caches: the timed runs
     // all start from the same files.
-    for (const char* kind : {"empty", "text", "markstow"}) {
+    for (const char* kind : {"empty", "text", "kind", "markstow"}) {
         const Child_Result warm = Run(kind);
         if (warm.status != 0) {
             std::fprintf(stderr, "the first %s start ended with status %d: %s\n", kind, warm.status,
@@ -368,6 +432,12 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (const auto ratio = reporter.Counter("BM_Start_Markstow", "vs_empty"))
         bench_support::Report_Ratio("startup_vs_empty_window", *ratio, "start-up, interleaved with the empty window");
+    if (const auto ratio = reporter.Counter("BM_Start_Markstow", "vs_kind"))
+        bench_support::Report_Ratio("startup_vs_same_kind_window", *ratio,
+                                    "start-up, interleaved with a bare window of the same kind");
+    if (const auto ratio = reporter.Counter("BM_Idle_Memory", "rss_vs_kind"))
+        bench_support::Report_Ratio("idle_memory_vs_same_kind_window", *ratio,
+                                    "resident memory after 1.5 s idle, against a bare window of the same kind");
     if (const auto ratio = reporter.Counter("BM_Idle_Memory", "rss_vs_empty"))
         bench_support::Report_Ratio("idle_memory_vs_empty_window", *ratio, "resident memory after 1.5 s idle");
     return 0;
