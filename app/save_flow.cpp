@@ -29,6 +29,7 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
 
     line = 2;
     state.Use_Holding_File = false;  // only this save's own answer may send it to the holding file
+    state.Filed_Into.clear();
     state.Replace_Approved.clear();  // so does an earlier answer to overwrite a file
     state.Bookmark_Description = fields.Text4_0;
     state.Bookmark_Name = fields.Text3_0;
@@ -89,7 +90,7 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
 
     line = 12;
     Write_Current_Choice(context.Settings, state);
-    return {Save_Result::Saved, Entry_Box::Text1_0};
+    return {Save_Result::Saved, Entry_Box::Text1_0, 0, state.Filed_Into};
 }
 
 }  // namespace
@@ -104,7 +105,8 @@ Save_Outcome Save_URL(Save_Context& context, const Entry_Fields& fields) {
             } catch (const core::Run_Error& e) {
                 // A file that cannot be read or written is the user's to fix, not a fault.
                 stores::Show_File_Failure(context.Store, e);
-                if (line == 12) return {Save_Result::Saved, Entry_Box::Text1_0};  // the bookmark is filed
+                // The bookmark is filed.
+                if (line == 12) return {Save_Result::Saved, Entry_Box::Text1_0, 0, context.State.Filed_Into};
                 context.State.Write_Failed = true;
                 return {Save_Result::Bad_Input, Entry_Box::Text1_0, e.Number()};
             }

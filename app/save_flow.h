@@ -30,6 +30,9 @@ struct Save_Outcome {
     Save_Result Result = Save_Result::Refused;
     Entry_Box Focus = Entry_Box::Text1_0;  // where the user goes on typing
     int Error_Number = 0;                  // with Bad_Input, what failed (core::Cause_Of tells why)
+    // With Saved, when the bookmark went straight into a running browser through
+    // its bridge: "filed into the running Firefox", for the status bar.
+    std::string Filed_Into = {};
 };
 
 // What the save works with. The window (or the command line) owns all of it.

@@ -159,6 +159,7 @@ nlohmann::json What_Was_Written(const Program& program) {
                            {"format", state.Current_Format},
                            {"folder", state.Current_Section},
                            {"held", state.Use_Holding_File}};
+    if (!state.Filed_Into.empty()) written["filed_into"] = state.Filed_Into;
     if (state.Format_Flags & stores::Flag_FTP_Site) {
         written["profile"] = state.FTP_Profile_Name;
         written["host"] = state.FTP_Host_Name;
@@ -171,6 +172,11 @@ nlohmann::json What_Was_Written(const Program& program) {
     written["name"] = keeps_name ? nlohmann::json(state.Bookmark_Name) : nlohmann::json();
     written["description"] = state.Bookmark_Description;
     return written;
+}
+
+// Says that a write went into the running browser, which shows it at once.
+void Tell_Filed_Into(Program& program, const std::string& filed_into) {
+    if (!filed_into.empty()) platform::Tell(program.dialogs, filed_into, platform::Icon::Information);
 }
 
 // Passes messages on and notes that one was given.
@@ -260,7 +266,10 @@ int Add_Bookmark(Program& program, const Arguments& args, Console& console) {
     }
     app::Save_Context save{context, program.state, program.tables, program.store, program.reporter};
     const app::Save_Outcome outcome = app::Save_URL(save, fields);
-    if (outcome.Result == app::Save_Result::Saved) Tell_Namesakes(program, context, args);
+    if (outcome.Result == app::Save_Result::Saved) {
+        Tell_Namesakes(program, context, args);
+        Tell_Filed_Into(program, outcome.Filed_Into);
+    }
     if (outcome.Result == app::Save_Result::Saved && args.Has("json"))
         Print_Json(console.out, What_Was_Written(program));
     switch (outcome.Result) {
@@ -277,6 +286,7 @@ int Add_Folder(Program& program, const Arguments& args, Console&) {
     if (!Choose_File(program, args, context)) return Exit_Bad_Input;
     stores::Add_Header(context, program.state, args.Value("name"));
     Tell_Namesakes(program, context, args);
+    if (!program.state.Write_Failed) Tell_Filed_Into(program, program.state.Filed_Into);
     return program.state.Write_Failed ? Exit_Refused : Exit_Done;
 }
 
@@ -286,6 +296,7 @@ int Add_Separator(Program& program, const Arguments& args, Console&) {
     if (!Choose_File(program, args, context)) return Exit_Bad_Input;
     stores::Add_Separator(context, program.state);
     Tell_Namesakes(program, context, args);
+    if (!program.state.Write_Failed) Tell_Filed_Into(program, program.state.Filed_Into);
     return program.state.Write_Failed ? Exit_Refused : Exit_Done;
 }
 

@@ -21,6 +21,9 @@ struct Bookmark_State {
     std::string Bookmark_Description;
     std::string Bookmark_Name;
     bool Write_Failed = false;
+    // Set by a write that went into a running browser through its bridge
+    // ("filed into the running Firefox"); the save tells the user.
+    std::string Filed_Into;
     // The existing file the user already agreed to overwrite (the duplicate
     // question), so the writer does not ask again.
     std::string Replace_Approved;

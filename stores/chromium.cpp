@@ -16,6 +16,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
+#include "stores/browser_bridge.h"
 #include "stores/firefox_places.h"
 #include "stores/format_check.h"
 #include "stores/formats.h"
@@ -612,9 +613,33 @@ bool Hold_While_Running(Store_Context& context, Bookmark_State& state, const std
     return false;
 }
 
+// The tree a bridge lists: the browser's own roots in its order, as the file keeps them.
+const Bridge_Tree_Shape Bridge_Shape{{}, {Roots[0].title, Roots[1].title, Roots[2].title}, true, false};
+
+// The bridge of the browser running on the profile of `file`, when it answers;
+// `browser` names the browser that runs, if any.
+std::optional<Browser_Bridge> Running_Bridge(const std::string& file, std::optional<std::string>& browser) {
+    browser = Chromium_Running_On(file, System_Lock_Probe());
+    if (!browser) return std::nullopt;
+    return Browser_Bridge::Open(file, Bridge_Shape, *browser);
+}
+
+void File_Entry(Store_Context& context, Bookmark_State& state, Browser_Bridge& bridge, const Json& entry,
+                Folder_Choice folder) {
+    while (!folder.Name.empty() && folder.Name.back() == '\0') folder.Name.pop_back();
+    Bridge_Item item{Text_Of(entry, "name", ""), std::nullopt};
+    if (!Is_Folder(entry)) item.url = Text_Of(entry, "url", "");
+    bridge.File(context, state, item, folder, item.url ? "the bookmark" : "a new folder");
+}
+
 // ---- The procedures
 
 bool Read_Chromium_Folders(Store_Context&, const Bookmark_State& state, Folder_List& folders) {
+    std::optional<std::string> browser;
+    if (const auto bridge = Running_Bridge(state.Current_File, browser)) {
+        bridge->List_Folders(folders);
+        return true;
+    }
     const Bookmarks bookmarks = Read_File(state.Current_File);
     Walk_Roots(bookmarks.document, [&](const Json& node, int level) {
         if (!Is_Folder(node)) return;
@@ -627,11 +652,15 @@ bool Read_Chromium_Folders(Store_Context&, const Bookmark_State& state, Folder_L
 void Write_Chromium_Entry(Store_Context& context, Bookmark_State& state, const std::string& entry) {
     state.Write_Failed = false;
     std::string problem;
-    if (!Parse_Entry(entry, problem)) {
+    const std::optional<Json> parsed = Parse_Entry(entry, problem);
+    if (!parsed) {
         Refuse_Entry(context, state, "The bookmark", state.Current_File, problem);
         return;
     }
-    if (const auto browser = Chromium_Running_On(state.Current_File, System_Lock_Probe())) {
+    std::optional<std::string> browser;
+    if (auto bridge = Running_Bridge(state.Current_File, browser))
+        return File_Entry(context, state, *bridge, *parsed, Chosen_Folder(state));
+    if (browser) {
         if (!Hold_While_Running(context, state, *browser)) return;
         Hold_Bookmark(context, formats::Chromium, entry, state.Current_File, Chosen_Folder(state));
         state.Use_Holding_File = false;
@@ -642,8 +671,14 @@ void Write_Chromium_Entry(Store_Context& context, Bookmark_State& state, const s
 }
 
 bool Duplicate_Chromium_URL(Store_Context& context, Bookmark_State& state) {
-    const Bookmarks bookmarks = Read_File(state.Current_File);
     const std::string stored = Chromium_Url_Form(state.Bookmark_URL);
+    std::optional<std::string> browser;
+    if (const auto bridge = Running_Bridge(state.Current_File, browser)) {
+        const auto title = bridge->Title_Of({stored, state.Bookmark_URL});
+        return title && Declines_Duplicate(context, "Bookmark \n" + state.Bookmark_URL + " " + *title +
+                                                        "\nhas been found in your bookmark file");
+    }
+    const Bookmarks bookmarks = Read_File(state.Current_File);
     const Json* found = nullptr;
     Walk_Roots(bookmarks.document, [&](const Json& node, int) {
         const std::string* url = found || Is_Folder(node) ? nullptr : String_At(node, "url");
@@ -688,7 +723,14 @@ int Create_New_Chromium_File(Store_Context& context, const std::string& path, co
 }
 
 void Add_Chromium_Folder(Store_Context& context, Bookmark_State& state, const std::string& name) {
-    if (const auto browser = Chromium_Running_On(state.Current_File, System_Lock_Probe())) {
+    Json entry = Json::object();
+    entry["date_added"] = Chromium_Time(context.Clock.Unix_Time());
+    entry["name"] = name;
+    entry["type"] = "folder";
+    std::optional<std::string> browser;
+    if (auto bridge = Running_Bridge(state.Current_File, browser))
+        return File_Entry(context, state, *bridge, entry, Chosen_Folder(state));
+    if (browser) {
         platform::Tell(context.Dialogs,
                        *browser + " is running.\n\nCannot add a new folder to the " + *browser + " bookmark file\n\n" +
                            state.Current_File + "\n\nPlease retry later.",
@@ -696,10 +738,6 @@ void Add_Chromium_Folder(Store_Context& context, Bookmark_State& state, const st
         state.Write_Failed = true;
         return;
     }
-    Json entry = Json::object();
-    entry["date_added"] = Chromium_Time(context.Clock.Unix_Time());
-    entry["name"] = name;
-    entry["type"] = "folder";
     Write_URL_to_Chromium(context, state, entry.dump(-1, ' ', false, Json::error_handler_t::replace),
                           state.Current_File, Chosen_Folder(state));
 }
@@ -759,7 +797,8 @@ std::optional<std::string> Chromium_Running_On(const std::string& path, const Pr
 }
 
 bool Chromium_Runs(const Store_Context&, const std::string& path) {
-    return Chromium_Running_On(path, System_Lock_Probe()).has_value();
+    std::optional<std::string> browser;
+    return !Running_Bridge(path, browser) && browser;
 }
 
 bool Chromium_Holds(const std::string& entry, const std::string& path) {
@@ -770,6 +809,9 @@ bool Chromium_Holds(const std::string& entry, const std::string& path) {
     const std::string name = Text_Of(*parsed, "name", "");
     const std::string added = Text_Of(*parsed, "date_added");
     const bool folder = Is_Folder(*parsed);
+    // The browser writes its file a while after a change: its own tree knows at once.
+    std::optional<std::string> browser;
+    if (const auto bridge = folder ? std::nullopt : Running_Bridge(path, browser)) return bridge->Holds(url, name);
     const Bookmarks bookmarks = Read_File(path);
     bool found = false;
     Walk_Roots(bookmarks.document, [&](const Json& node, int) {
@@ -790,6 +832,8 @@ void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const 
         Refuse_Entry(context, state, "The bookmark", file, problem);
         return;
     }
+    std::optional<std::string> browser;
+    if (auto bridge = Running_Bridge(file, browser)) return File_Entry(context, state, *bridge, *parsed, wanted);
     bool placed = false;
     Failing_On_Error(state, [&] {
         core::Rewrite_File(file, [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {

@@ -60,7 +60,8 @@ std::optional<std::string> Chromium_Checksum(std::string_view document, bool sha
 // A lock taken on another computer counts as running: its process cannot be
 // seen from here, and that browser would overwrite the file all the same.
 std::optional<std::string> Chromium_Running_On(const std::string& path, const Profile_Lock_Probe& probe);
-// The same, for this computer; the holding file's check.
+// Whether a browser runs on the profile with no bridge to file through
+// (stores/browser_bridge.h); the holding file's check.
 bool Chromium_Runs(const Store_Context& context, const std::string& path);
 
 // Whether the file holds a node written from the held entry: its type, name,
@@ -76,7 +77,8 @@ bool Chromium_Holds(const std::string& entry, const std::string& path);
 // key, under the file's lock. A folder not in the file is refused with
 // Write_Failed set; a file that is no bookmark file, or does not match its
 // checksum, throws core::Run_Error (Err_Invalid_File_Format) and is left as it
-// was. Does not look for a running browser.
+// was. While a browser runs on the profile and its bridge answers, the entry
+// goes through the bridge instead, into the same folder of the browser's tree.
 void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const std::string& entry,
                            const std::string& file, const Folder_Choice& folder);
 

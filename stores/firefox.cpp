@@ -23,6 +23,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
+#include "stores/browser_bridge.h"
 #include "stores/browser_locks.h"
 #include "stores/firefox_image.h"
 #include "stores/firefox_places.h"
@@ -552,10 +553,37 @@ void Insert_Item(Store_Context& context, Bookmark_State& state, const New_Item& 
     if (outcome == Insert_Outcome::No_Folder) Refuse_Missing_Folder(context, state, chosen.Name);
 }
 
-// An item other than a bookmark, added unless Firefox holds the profile.
+// The tree a bridge lists: the roots by their guids, as Folder_Tree lists them.
+const Bridge_Tree_Shape Bridge_Shape{{{Roots[0].guid, Roots[0].shown},
+                                      {Roots[1].guid, Roots[1].shown},
+                                      {Roots[2].guid, Roots[2].shown},
+                                      {Roots[3].guid, Roots[3].shown}},
+                                     {},
+                                     false,
+                                     true};
+
+// The bridge of the Firefox running on the profile of `places_path`, when it answers.
+std::optional<Browser_Bridge> Running_Bridge(const std::string& places_path, Profile_Check in_use) {
+    if (!in_use(places_path)) return std::nullopt;
+    return Browser_Bridge::Open(places_path, Bridge_Shape, "Firefox");
+}
+
+// The entry's URL and its title as Firefox keeps it.
+Bridge_Item Item_Of(const std::string& entry) {
+    const auto blank = entry.find(' ');
+    return {Firefox_Title(blank == std::string::npos ? std::string() : entry.substr(blank + 1)),
+            entry.substr(0, blank)};
+}
+
+// An item other than a bookmark, added unless Firefox holds the profile with no bridge to it.
 void Add_Item(Store_Context& context, Bookmark_State& state, const New_Item& item, std::string_view what,
               Profile_Check in_use) {
-    if (in_use(state.Current_File)) return Refuse_In_Use(context, state, what, state.Current_File);
+    if (in_use(state.Current_File)) {
+        auto bridge = Browser_Bridge::Open(state.Current_File, Bridge_Shape, "Firefox");
+        if (!bridge) return Refuse_In_Use(context, state, what, state.Current_File);
+        return bridge->File(context, state, {Firefox_Title(item.title), std::nullopt, item.type == Separator},
+                            Chosen_Folder(state), what);
+    }
     Insert_Item(context, state, item, state.Current_File, Chosen_Folder(state), what);
 }
 
@@ -652,6 +680,8 @@ bool Read_Places(const std::string& path, Reader read) {
 }
 
 void Read_Firefox_Folders(Store_Context&, const Bookmark_State& state, Folder_List& folders) {
+    if (const auto bridge = Running_Bridge(state.Current_File, Firefox_Profile_In_Use))
+        return bridge->List_Folders(folders);
     std::vector<Listed_Folder> tree;
     if (!Read_Places(state.Current_File, [&](sqlite3* db) { tree = Folder_Tree(db); })) {
         // The roots are the same in every profile.
@@ -661,7 +691,9 @@ void Read_Firefox_Folders(Store_Context&, const Bookmark_State& state, Folder_Li
     for (auto& folder : tree) folders.push_back(std::move(folder.item));
 }
 
-bool Firefox_Runs(const Store_Context&, const std::string& places_path) { return Firefox_Profile_In_Use(places_path); }
+bool Firefox_Runs(const Store_Context&, const std::string& places_path) {
+    return Firefox_Profile_In_Use(places_path) && !Browser_Bridge::Open(places_path, Bridge_Shape, "Firefox");
+}
 
 std::string Firefox_Entry(const Store_Context&, const Bookmark_State& state) {
     return Firefox_Url_Form(state.Bookmark_URL) + " " + state.Bookmark_Description;
@@ -672,6 +704,8 @@ void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::s
     const std::string& file = state.Current_File;
     if (Refuses_Url(context, state, entry, file)) return;  // not held either: it could never be written
     if (!state.Use_Holding_File && in_use(file)) {
+        if (auto bridge = Browser_Bridge::Open(file, Bridge_Shape, "Firefox"))
+            return bridge->File(context, state, Item_Of(entry), Chosen_Folder(state), Bookmark_Words);
         if (!context.Options.Use_Holding_For_Netscape) return Refuse_In_Use(context, state, Bookmark_Words, file);
         if (!platform::Ask(context.Dialogs,
                            Running_Text(Bookmark_Words, file) +
@@ -696,6 +730,8 @@ void Write_URL_to_Firefox(Store_Context& context, Bookmark_State& state, const s
                           const std::string& file, const Folder_Choice& folder) {
     state.Write_Failed = false;
     if (Refuses_Url(context, state, entry, file)) return;
+    if (auto bridge = Running_Bridge(file, Firefox_Profile_In_Use))
+        return bridge->File(context, state, Item_Of(entry), folder, Bookmark_Words);
     const auto blank = entry.find(' ');
     const std::string url = entry.substr(0, blank);
     const std::string title = blank == std::string::npos ? std::string() : entry.substr(blank + 1);
@@ -713,6 +749,11 @@ void Add_Firefox_Separator(Store_Context& context, Bookmark_State& state, Profil
 bool Duplicate_Firefox_URL(Store_Context& context, Bookmark_State& state) {
     const std::string url = Firefox_Url_Form(state.Bookmark_URL);
     std::optional<std::string> title;
+    if (const auto bridge = Running_Bridge(state.Current_File, Firefox_Profile_In_Use)) {
+        title = bridge->Title_Of({url});
+        return title && Declines_Duplicate(context, "Bookmark \n" + url + " " + *title +
+                                                        "\nhas been found in your bookmark file");
+    }
     Read_Places(state.Current_File, [&](sqlite3* db) {
         Statement find(db,
                        "SELECT IFNULL(b.title, '') FROM moz_bookmarks b JOIN moz_places h ON h.id = b.fk "
@@ -730,6 +771,8 @@ bool Firefox_Holds(const std::string& entry, const std::string& path) {
     const auto blank = entry.find(' ');
     const std::string url = Firefox_Url_Form(entry.substr(0, blank));
     const std::string title = Firefox_Title(blank == std::string::npos ? std::string() : entry.substr(blank + 1));
+    // Firefox writes its database a moment after a change: its own tree knows at once.
+    if (const auto bridge = Running_Bridge(path, Firefox_Profile_In_Use)) return bridge->Holds(url, title);
     bool found = false;
     Read_Places(path, [&](sqlite3* db) {
         Statement find(db,

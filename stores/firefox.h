@@ -30,7 +30,8 @@ inline constexpr std::string_view Firefox_Mobile = "Mobile Bookmarks";
 // ".parentlock" locked.
 bool Firefox_Profile_In_Use(const std::string& places_path);
 using Profile_Check = bool (*)(const std::string& places_path);
-// The same, as the holding file asks it.
+// Whether Firefox holds the profile with no bridge to file through
+// (stores/browser_bridge.h): the holding file's check.
 bool Firefox_Runs(const Store_Context& context, const std::string& places_path);
 
 // Whether the database holds a bookmark of the held entry's address and title.
@@ -46,8 +47,8 @@ std::string Firefox_Entry(const Store_Context& context, const Bookmark_State& st
 
 // Saves the entry in Current_File under Current_Section. A URL Firefox itself
 // would refuse (Firefox_Url_Problem) is refused, told and neither written nor
-// held. While Firefox holds
-// the profile, the entry waits in the holding file when the user agreed to
+// held. While Firefox holds the profile and no bridge to it answers (through
+// one the entry goes in at once), the entry waits in the holding file when the user agreed to
 // (Use_Holding_File, or the question asked here when the holding option is
 // on); otherwise the user is told and Write_Failed is set.
 void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
@@ -55,7 +56,8 @@ void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::s
 
 // Places the entry first or last in the chosen folder of the database (of those
 // with its name, the one at its occurrence in the folder list), as the options
-// say, with no question asked: the holding file's writer. A folder that is not
+// say, with no question asked: the holding file's writer. While Firefox holds
+// the profile and its bridge answers, the entry goes through the bridge. A folder that is not
 // there, or a database Firefox keeps locked, is told and sets Write_Failed; a
 // database this store does not write (another schema, corrupt, read-only)
 // throws core::Run_Error; a URL Firefox would refuse is told and sets

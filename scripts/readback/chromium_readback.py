@@ -38,7 +38,7 @@ OWN_TITLE = "Chromium's own <b>"
 class Chromium:
     """The DevTools protocol over the pipe: JSON messages ended by a NUL byte, fd 3 in and fd 4 out."""
 
-    def __init__(self, binary, user_data):
+    def __init__(self, binary, user_data, extension=None):
         to_browser_read, self.to_browser = os.pipe()
         self.from_browser, from_browser_write = os.pipe()
 
@@ -58,6 +58,9 @@ class Chromium:
             "--proxy-server=127.0.0.1:9", "--proxy-bypass-list=<-loopback>",
             "--disable-gpu", "about:blank",
         ]
+        if extension:  # the one extension loaded, unpacked
+            flags[flags.index("--disable-extensions")] = "--load-extension=" + extension
+            flags.insert(0, "--disable-extensions-except=" + extension)
         if os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")  # Chromium's sandbox refuses to start as root
         self.log = open(os.path.join(os.path.dirname(user_data), "chromium.log"), "ab")
