@@ -1,5 +1,8 @@
 #include "app/bookmark_entry.h"
 
+#include "core/files.h"
+#include "core/text.h"
+
 namespace app {
 
 After_Save After_Save_Action(const settings::Options& options, bool multi_pane_visible) {
@@ -10,6 +13,15 @@ After_Save After_Save_Action(const settings::Options& options, bool multi_pane_v
     if (options.Minimise_To_System_Tray) return After_Save::Minimise_To_Tray;
     if (options.Minimise_After_Save) return After_Save::Minimise;
     return After_Save::Stay;
+}
+
+std::string Saved_Message(const stores::Bookmark_State& state, const std::string& filed_into) {
+    std::string message = "Saved";
+    const std::string folder = core::Trim_Blanks(state.Current_Section);
+    if (!folder.empty()) message += " in " + folder;
+    message += " of " + core::File_Name_Of(state.Current_File);
+    if (!filed_into.empty()) message += ": " + filed_into;
+    return message;
 }
 
 }  // namespace app

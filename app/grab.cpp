@@ -1,5 +1,6 @@
 #include "app/bookmark_entry.h"
 
+#include "capture/finder_choice.h"
 #include "capture/url_validate.h"
 #include "core/text.h"
 #include "stores/formats.h"
@@ -11,7 +12,8 @@ Grab Decode_Grab(const Program& program, std::string_view source) {
     const stores::Bookmark_State& state = program.state;
     const settings::Options& options = program.options;
     Grab grab;
-    grab.Decoded = capture::Clipboard_Decode(source, program.tables, options.Use_ZivezadIvevu);
+    grab.Decoded =
+        capture::Clipboard_Decode(source, program.tables, options.Use_ZivezadIvevu, capture::Finder_Chosen(options));
     // The fold follows the format current before any switch to the FTP file.
     capture::Fold_Name_Into_Description(grab.Decoded, static_cast<int>(state.Format_Flags),
                                         options.Netscape_Name_Description_Split);
@@ -34,8 +36,8 @@ Clean_Up Clean_Up_URL(Program& program, const std::string& url_text, const std::
     stores::Bookmark_State& state = program.state;
     state.Bookmark_Name = name_text;
     state.Bookmark_URL.clear();
-    const capture::Decoded_Text decoded =
-        capture::Clipboard_Decode(url_text, program.tables, program.options.Use_ZivezadIvevu);
+    const capture::Decoded_Text decoded = capture::Clipboard_Decode(
+        url_text, program.tables, program.options.Use_ZivezadIvevu, capture::Finder_Chosen(program.options));
     if (core::Is_No_Value(decoded.URL)) {
         platform::Tell(program.dialogs, "URL format not recognised", platform::Icon::None);
         return {};

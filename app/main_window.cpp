@@ -1,5 +1,8 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QShortcut>
 #include <QShortcutEvent>
 #include <QStatusBar>
 #include <QStringListModel>
@@ -59,6 +63,9 @@ using platform::qt::To_Std;
 
 enum Tab { Bookmark_Tab, File_Tab, Folder_Tab, Settings_Tab, Popup_Tab };
 
+// How long the status bar says where a save went.
+constexpr int Saved_Message_Ms = 6000;
+
 // The mirrored choosers share one list: setting it sets them all.
 void Set_Items(QComboBox* combo, const QStringList& items) {
     auto* list = static_cast<QStringListModel*>(combo->model());
@@ -71,32 +78,43 @@ void Select_Quietly(QComboBox* combo, int index) {
     combo->setCurrentIndex(index);
 }
 
-// The controls each tab gives a tab stop to.
+// The controls each tab gives a tab stop to, besides its option boxes.
 const char* const Tab_Stop_Names[5][13] = {
     {"Text4_0", "Text3_0", "Text2_0", "Save_URL_0", "Name_0", "Clear_URL_0", "Reparse_URL_0", "Clean_Up_URL",
      "Browse_0", "Combo1_0", "Combo2_0", "Text1_0", nullptr},
     {"Combo1_1", "Add_File_1", "Remove_File_1", nullptr},
     {"Combo1_2", "Combo2_2", "Text2_1", "Add_Header_0", "Add_Seperator_0", nullptr},
-    {"Setting_0", "Setting_1", "Setting_2", "Setting_3", "Setting_4", "Setting_5", "Setting_6", "Setting_7",
-     "Setting_8", "Setting_9", "Setting_10", "Setting_11", "Setting_12"},
-    {"Setting_13", "PopupBase", "PopupSeln", "PopupNew", "Text1_4", "Text2_4", "PopupCommand_0", "PopupCommand_1",
-     "PopupCommand_2", "PopupCommand_3", nullptr},
+    {nullptr},
+    {"PopupBase", "PopupSeln", "PopupNew", "Text1_4", "Text2_4", "PopupCommand_0", "PopupCommand_1", "PopupCommand_2",
+     "PopupCommand_3", nullptr},
 };
 
-// The order the Tab key walks, once for the whole window.
-const char* const Tab_Order_Names[] = {
-    "Label3_0",        "Text1_0",        "Label8_0",       "Text3_0",        "Label6_0",      "Text4_0",
-    "Text2_0",         "Save_URL_0",     "Name_0",         "Clear_URL_0",    "Reparse_URL_0", "Clean_Up_URL",
-    "Label7_0",        "Label5_0",       "Browse_0",       "Label1_0",       "Combo1_0",      "Label2_0",
-    "Combo2_0",        "Label1_1",       "Combo1_1",       "Add_File_1",     "Remove_File_1", "Label2_2",
-    "Combo1_2",        "Label3_2",       "Combo2_2",       "Label3_3",       "Text2_1",       "Add_Header_0",
-    "Add_Seperator_0", "Setting_0",      "Setting_1",      "Setting_4",      "Setting_3",     "Setting_8",
-    "Setting_9",       "Setting_10",     "Setting_11",     "Setting_12",     "Setting_7",     "Setting_5",
-    "Setting_2",       "Setting_6",      "Setting_13",     "Label1_4",       "Label2_4",      "PopupBase",
-    "PopupCommand_0",  "PopupCommand_1", "PopupCommand_2", "PopupCommand_3", "Label3_4",      "PopupSeln",
-    "Label4_4",        "Text1_4",        "Label5_4",       "Text2_4",        "Label6_4",      "PopupNew",
-    "TabStrip1",       "Frame1_0",       "Frame1_1",       "Frame1_2",       "Frame1_3",      "Frame1_4",
+// The order the Tab key walks, once for the whole window: these, the option
+// boxes in their tab turns, then the rest.
+const char* const Tab_Order_Before_Options[] = {
+    "Label3_0",   "Text1_0",       "Label8_0",        "Text3_0",       "Label6_0",     "Text4_0",  "Text2_0",
+    "Save_URL_0", "Name_0",        "Clear_URL_0",     "Reparse_URL_0", "Clean_Up_URL", "Label7_0", "Label5_0",
+    "Browse_0",   "Label1_0",      "Combo1_0",        "Label2_0",      "Combo2_0",     "Label1_1", "Combo1_1",
+    "Add_File_1", "Remove_File_1", "Label2_2",        "Combo1_2",      "Label3_2",     "Combo2_2", "Label3_3",
+    "Text2_1",    "Add_Header_0",  "Add_Seperator_0",
 };
+const char* const Tab_Order_After_Options[] = {
+    "Label1_4", "Label2_4",  "PopupBase", "PopupCommand_0", "PopupCommand_1", "PopupCommand_2", "PopupCommand_3",
+    "Label3_4", "PopupSeln", "Label4_4",  "Text1_4",        "Label5_4",       "Text2_4",        "Label6_4",
+    "PopupNew", "TabStrip1", "Frame1_0",  "Frame1_1",       "Frame1_2",       "Frame1_3",       "Frame1_4",
+};
+
+int Tab_Of(settings::Option_Place place) { return place == settings::Option_Place::Popup ? Popup_Tab : Settings_Tab; }
+
+// The option boxes' indexes in the order of their tab turns.
+std::vector<std::size_t> Options_In_Tab_Order() {
+    std::vector<std::size_t> order(settings::Option_Table.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
+        return settings::Option_Table[a].tab_turn < settings::Option_Table[b].tab_turn;
+    });
+    return order;
+}
 
 }  // namespace
 
@@ -105,7 +123,20 @@ Main_Window::Main_Window(Program& program, Window_Services services)
       services_(services),
       c_(Build_Controls(*this)),
       divide_(Twips_Per_Pixel(logicalDpiX())),
-      tray_([this] { Show_From_Elsewhere(); }, [this] { Make_About_Box(this)->show(); }),
+      tray_(watch::Tray_Commands{[this] { Show_From_Elsewhere(); },
+                                 [this] {
+                                     Show_From_Elsewhere();
+                                     Reparse_URL_0_Click();
+                                 },
+                                 [this] { Make_About_Box(this)->show(); },
+                                 // Shown first, so the amended-entry question has its window.
+                                 [this] {
+                                     Show_From_Elsewhere();
+                                     close();
+                                 },
+                                 [this] {
+                                     if (!isVisible()) Show_From_Elsewhere();
+                                 }}),
       multi_(std::make_unique<Multi_Pane>(
           Multi_Pane_Controls{c_.RichTextBox1, c_.Markstow_PopUpMenu, c_.Panels[0], c_.ProgressBar1},
           program_.options.Display, program_.tables)) {
@@ -332,12 +363,13 @@ void Main_Window::TabStrip1_Click() {
         case Settings_Tab: {
             // Ticked or cleared by the program, the box still runs its click: the option follows.
             const bool ftp_file = !program_.files.FTP_File().empty();
-            c_.Setting[9]->setEnabled(ftp_file);
-            if (c_.Setting[9]->isChecked() == ftp_file)
-                Setting_Click(9);
+            constexpr std::size_t auto_ftp = settings::Option_Index(&settings::Options::Auto_Select_FTP_File);
+            c_.Setting[auto_ftp]->setEnabled(ftp_file);
+            if (c_.Setting[auto_ftp]->isChecked() == ftp_file)
+                Setting_Click(auto_ftp);
             else
-                c_.Setting[9]->setChecked(ftp_file);
-            focus = c_.Setting[0];
+                c_.Setting[auto_ftp]->setChecked(ftp_file);
+            focus = c_.Setting[Options_In_Tab_Order().front()];
             break;
         }
         case Popup_Tab: {
@@ -345,7 +377,8 @@ void Main_Window::TabStrip1_Click() {
             c_.PopupSeln->clear();
             for (const auto& resource : program_.tables.PopUp_Resources)
                 (resource.Popup ? c_.PopupSeln : c_.PopupBase)->addItem(To_QString(resource.Name));
-            focus = c_.Setting[13];
+            Show_Popup_Note();
+            focus = c_.Setting[settings::Option_Index(&settings::Options::Watch_For_New_Bookmarks)];
             break;
         }
         default: break;
@@ -424,19 +457,25 @@ void Main_Window::TabStops(int tab) {
                     widget->setFocusPolicy(t == tab ? Qt::StrongFocus : Qt::ClickFocus);
             }
         }
+        for (std::size_t i = 0; i < settings::Option_Table.size(); ++i)
+            if (c_.Setting[i])
+                c_.Setting[i]->setFocusPolicy(Tab_Of(settings::Option_Table[i].place) == tab ? Qt::StrongFocus
+                                                                                             : Qt::ClickFocus);
     });
 }
 
 void Main_Window::Set_Tab_Order() {
     core::Trap(program_.reporter, "Set_Tab_Order", [&] {
         QWidget* previous = nullptr;
-        for (const char* name : Tab_Order_Names) {
-            QWidget* widget = findChild<QWidget*>(QString::fromLatin1(name));
+        const auto follow = [&](QWidget* widget) {
             // Labels and frames take no focus; their place in the order is kept by the others.
-            if (!widget || widget->focusPolicy() == Qt::NoFocus) continue;
+            if (!widget || widget->focusPolicy() == Qt::NoFocus) return;
             if (previous) setTabOrder(previous, widget);
             previous = widget;
-        }
+        };
+        for (const char* name : Tab_Order_Before_Options) follow(findChild<QWidget*>(QString::fromLatin1(name)));
+        for (const std::size_t option : Options_In_Tab_Order()) follow(c_.Setting[option]);
+        for (const char* name : Tab_Order_After_Options) follow(findChild<QWidget*>(QString::fromLatin1(name)));
     });
 }
 
@@ -652,6 +691,7 @@ void Main_Window::Save_URL_0_Click() {
         Focus_Entry(outcome.Focus == Entry_Box::Text4_0 ? static_cast<QWidget*>(c_.Text4_0) : c_.Text1_0);
         return;
     }
+    const QString saved = To_QString(Saved_Message(program_.state, outcome.Filed_Into));
     // The grab's switch to the FTP file lasts until the entry is saved.
     if (program_.options.Auto_Select_FTP_File && !window_.Saved_File.empty()) {
         const std::string file = window_.Saved_File, format = window_.Saved_Format;
@@ -667,6 +707,7 @@ void Main_Window::Save_URL_0_Click() {
         stores::Show_File_Failure(context, e);
     }
     Focus_Entry(c_.Text1_0);
+    c_.StatusBar1->showMessage(saved, Saved_Message_Ms);
     if (closing_) return;
     switch (After_Save_Action(program_.options, window_.Multi_Pane_Visible)) {
     case After_Save::Exit: close(); break;
@@ -825,7 +866,13 @@ void Main_Window::Tab_5(bool enable) {
               static_cast<QWidget*>(c_.PopupBase), static_cast<QWidget*>(c_.PopupSeln)})
             widget->setEnabled(enable);
         for (QPushButton* command : c_.PopupCommand) command->setEnabled(enable);
+        Show_Popup_Note();
     });
+}
+
+void Main_Window::Show_Popup_Note() {
+    if (!c_.Popup_Nothing_Selected) return;
+    c_.Popup_Nothing_Selected->setVisible(program_.options.Watch_For_New_Bookmarks && c_.PopupSeln->count() == 0);
 }
 
 // ---- Fonts and colours of the multiple-URL pane's menu
@@ -945,6 +992,8 @@ void Main_Window::Timer2_Timer() {
                               [this] { return services_.Clipboard.Text(); });
         watch_countdown_ = state.Countdown;
         if (action != watch::Watch_Action::Pop_Up) return;
+        // Whatever tab was left open, the grabbed URL is what the user is shown.
+        c_.TabStrip1->setCurrentIndex(Bookmark_Tab);
         Reparse_URL_0_Click();
         Show_From_Elsewhere();
     } catch (const std::exception&) {
@@ -968,6 +1017,7 @@ void Main_Window::PopupCommand_Click(std::size_t index) {
             delete from->takeItem(row);
             to->addItem(To_QString(program_.tables.PopUp_Resources.Find(name)->Name));
         }
+        Show_Popup_Note();
     });
 }
 
@@ -1004,7 +1054,8 @@ void Main_Window::Show_Tray(bool shown) {
         tray_.Remove();
         return;
     }
-    if (!watch::Tray_Icon::Available()) return;  // minimising says why the window stays in the task bar
+    // Without a tray the icon goes up once one appears; minimising meanwhile says
+    // why the window stays in the task bar.
     tray_.Add(windowIcon());
 }
 
@@ -1038,10 +1089,18 @@ void Main_Window::Show_Menu_Bar(bool shown) {
     menu_bar_->show();
     if (first_show) {
         // Placed once shown, when the window manager's frame is known, so the caption stays on screen.
-        const long long left = program_.store.Get_Number(settings::keys::Left_Menu_Bar, -1000000, 1000000);
-        const long long top = program_.store.Get_Number(settings::keys::Top_Menu_Bar, -1000000, 1000000);
-        const QPoint place(static_cast<int>(left) / twips_per_pixel_, static_cast<int>(top) / twips_per_pixel_);
-        QTimer::singleShot(0, menu_bar_.get(), [bar = menu_bar_.get(), place] { bar->move(place); });
+        // With no place stored, the top right corner of the main window's screen.
+        namespace keys = settings::keys;
+        std::optional<QPoint> place;
+        const auto stored = [this](const settings::Setting_Key& key) {
+            return !program_.store.Get(key.section, key.key, "").empty();
+        };
+        if (stored(keys::Left_Menu_Bar) || stored(keys::Top_Menu_Bar)) {
+            const long long left = program_.store.Get_Number(keys::Left_Menu_Bar, -1000000, 1000000);
+            const long long top = program_.store.Get_Number(keys::Top_Menu_Bar, -1000000, 1000000);
+            place = QPoint(static_cast<int>(left) / twips_per_pixel_, static_cast<int>(top) / twips_per_pixel_);
+        }
+        QTimer::singleShot(0, menu_bar_.get(), [this, place] { menu_bar_->Place(place, this); });
     }
 }
 
@@ -1051,7 +1110,7 @@ void Main_Window::Minimised_Away() {
     if (program_.options.Minimise_To_Menu_Bar) Show_Menu_Bar(true);
     if (menu_bar_) menu_bar_->Stay_On_Top(false);
     if (!program_.options.Minimise_To_System_Tray) return;
-    if (watch::Tray_Icon::Available()) {
+    if (tray_.Shown()) {
         QTimer::singleShot(0, this, [this] {
             if (isMinimized()) hide();
         });
@@ -1193,6 +1252,33 @@ bool Main_Window::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// The keys a desktop program of today answers, beside the menus' own letters.
+void Main_Window::Connect_Keys() {
+    // The same path as Exit, the amended-entry question included. Spelled out:
+    // not every desktop's theme gives "quit" a key.
+    c_.Markstow_Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    const auto key = [this](const QKeySequence& sequence, auto&& act) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, std::forward<decltype(act)>(act));
+    };
+    key(QKeySequence::HelpContents, [this] {
+        const int tab = c_.TabStrip1->currentIndex();
+        if (tab >= 0 && tab < static_cast<int>(std::size(platform::help::Tab_Topics)))
+            services_.Help.Show_Context(platform::help::Tab_Topics[tab]);
+    });
+    // Every tab in turn, whichever control has the focus.
+    const auto step = [this](int by) {
+        const int count = c_.TabStrip1->count();
+        c_.TabStrip1->setCurrentIndex((c_.TabStrip1->currentIndex() + by + count) % count);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_Tab), [step] { step(1); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [step] { step(-1); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [step] { step(-1); });
+    key(QKeySequence::Save, [this] {
+        if (c_.Save_URL_0->isEnabled()) c_.Save_URL_0->click();
+    });
+}
+
 void Main_Window::Connect_Handlers() {
     // Shortcut events go straight to their widgets; only the application sees them all.
     qApp->installEventFilter(this);
@@ -1217,6 +1303,7 @@ void Main_Window::Connect_Handlers() {
     connect(c_.Markstow_Exit, &QAction::triggered, this, [this] { close(); });
     connect(c_.Markstow_About, &QAction::triggered, this, [this] { Markstow_About_Click(); });
     connect(c_.Markstow_Contents, &QAction::triggered, this, [this] { services_.Help.Show_Contents(); });
+    Connect_Keys();
     connect(c_.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(c_.Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     namespace keys = settings::keys;

@@ -64,6 +64,8 @@ protected:
 
 private:
     void Connect_Handlers();
+    void Connect_Keys();
+    void Show_Popup_Note();
     void Connect_Tab(int tab);
     void Ensure_Tab(int tab);
     QAbstractButton* Button_With_Mnemonic(const QKeySequence& key) const;

@@ -24,6 +24,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace app {
 namespace {
 
@@ -147,35 +150,39 @@ void Build_Folder_Tab(Controls& c) {
     grid->setRowStretch(3, 1);
 }
 
-QCheckBox* Make_Setting(Controls& c, QWidget* parent, int index, const char* caption) {
-    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-    box->setObjectName(Indexed("Setting", index));
+QCheckBox* Make_Setting(Controls& c, QWidget* parent, std::size_t index) {
+    auto* box = new QCheckBox(QString::fromUtf8(settings::Option_Table[index].caption.data(),
+                                                static_cast<int>(settings::Option_Table[index].caption.size())),
+                              parent);
+    box->setObjectName(Indexed("Setting", static_cast<int>(index)));
+    const std::string_view tip = settings::Option_Table[index].tip;
+    box->setToolTip(QString::fromUtf8(tip.data(), static_cast<int>(tip.size())));
     c.Setting[index] = box;
     return box;
+}
+
+// The option boxes that stand in `place`, top to bottom.
+std::vector<std::size_t> Options_In(settings::Option_Place place) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < settings::Option_Table.size(); ++i)
+        if (settings::Option_Table[i].place == place) found.push_back(i);
+    std::sort(found.begin(), found.end(), [](std::size_t a, std::size_t b) {
+        return settings::Option_Table[a].turn < settings::Option_Table[b].turn;
+    });
+    return found;
 }
 
 void Build_Settings_Tab(Controls& c) {
     c.Frame1_3 = Make_Frame(c.Pages[3], "Frame1_3", "Amend settings");
     QWidget* f = c.Frame1_3;
     auto* left = new QVBoxLayout;
-    for (const auto& [index, caption] : {std::pair{12, "Use Holding File if Netscape running?"},
-                                         {11, "Make FTP Site Default?"},
-                                         {9, "Auto select FTP file?"},
-                                         {0, "Check for duplicate URL?"},
-                                         {1, "Grab Clipboard on Restore?"},
-                                         {4, "Use ZivezadIvevu?"},
-                                         {3, "New bookmark first?"},
-                                         {8, "Name/Description split?"}})
-        left->addWidget(Make_Setting(c, f, index, caption));
+    for (const std::size_t index : Options_In(settings::Option_Place::Settings))
+        left->addWidget(Make_Setting(c, f, index));
     left->addStretch();
     c.Frame1 = Make<QGroupBox>(f, "Frame1", QStringLiteral("Load and Exit Settings"));
     auto* right = new QVBoxLayout(c.Frame1);
-    for (const auto& [index, caption] : {std::pair{6, "Minimise to Menu Bar?"},
-                                         {2, "Minimise after Save?"},
-                                         {5, "Exit after Save?"},
-                                         {7, "Load to Menu Bar?"},
-                                         {10, "Minimise to System Tray?"}})
-        right->addWidget(Make_Setting(c, c.Frame1, index, caption));
+    for (const std::size_t index : Options_In(settings::Option_Place::Load_And_Exit))
+        right->addWidget(Make_Setting(c, c.Frame1, index));
     right->addStretch();
     auto* row = new QHBoxLayout(f);
     row->addLayout(left, 1);
@@ -185,7 +192,8 @@ void Build_Settings_Tab(Controls& c) {
 void Build_Popup_Tab(Controls& c) {
     c.Frame1_4 = Make_Frame(c.Pages[4], "Frame1_4", "Amend Popup Settings");
     QWidget* f = c.Frame1_4;
-    Make_Setting(c, f, 13, "Watch for new bookmarks and Popup?");
+    const std::size_t watch = Options_In(settings::Option_Place::Popup).front();
+    Make_Setting(c, f, watch);
     c.Label1_4 = Make_Label(f, "Label1_4", "URL Prefixes:");
     c.PopupBase = Make<QListWidget>(f, "PopupBase");
     c.PopupSeln = Make<QListWidget>(f, "PopupSeln");
@@ -210,9 +218,15 @@ void Build_Popup_Tab(Controls& c) {
                             "performance of other programs on your PC.");
     c.Label5_4->setWordWrap(true);
     c.Label6_4->setWordWrap(true);
+    // Watching with no prefix selected pops up for nothing: said beside the lists.
+    c.Popup_Nothing_Selected =
+        Make_Label(f, "Popup_Nothing_Selected", "Nothing is selected for Popup: move a prefix to the right-hand list.");
+    c.Popup_Nothing_Selected->setWordWrap(true);
+    c.Popup_Nothing_Selected->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    c.Popup_Nothing_Selected->hide();
 
     auto* grid = new QGridLayout(f);
-    grid->addWidget(c.Setting[13], 0, 0, 1, 4);
+    grid->addWidget(c.Setting[watch], 0, 0, 1, 4);
     grid->addWidget(c.Label1_4, 1, 0);
     grid->addWidget(c.Label2_4, 1, 1);
     grid->addWidget(c.Label3_4, 1, 3);
@@ -220,6 +234,7 @@ void Build_Popup_Tab(Controls& c) {
     grid->addLayout(buttons, 2, 2, 4, 1);
     grid->addWidget(c.PopupSeln, 2, 3, 4, 1);
     grid->addWidget(c.PopupNew, 2, 0);
+    grid->addWidget(c.Popup_Nothing_Selected, 3, 0, 3, 1);
     grid->addWidget(c.Label4_4, 6, 0, 1, 2);
     grid->addWidget(c.Text1_4, 6, 3);
     grid->addWidget(c.Label5_4, 7, 0, 1, 3);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "settings/options.h"
 #include "stores/formats.h"
 
 class QAction;
@@ -69,12 +70,13 @@ struct Controls {
 
     // Settings and Popup tabs
     QGroupBox *Frame1_3 = nullptr, *Frame1 = nullptr, *Frame1_4 = nullptr;
-    std::array<QCheckBox*, 14> Setting{};
+    std::array<QCheckBox*, settings::Option_Table.size()> Setting{};
     QLabel *Label1_4 = nullptr, *Label2_4 = nullptr, *Label3_4 = nullptr, *Label4_4 = nullptr, *Label5_4 = nullptr,
            *Label6_4 = nullptr;
     QListWidget *PopupBase = nullptr, *PopupSeln = nullptr;
     std::array<QPushButton*, 4> PopupCommand{};
     QPushButton* PopupNew = nullptr;
+    QLabel* Popup_Nothing_Selected = nullptr;
     QLineEdit *Text1_4 = nullptr, *Text2_4 = nullptr;
 
     // The lists the mirrored choosers share.

@@ -54,6 +54,7 @@ int Run_Window(const char* program_path, const std::function<void(Main_Window&)>
     Main_Window window(*program, {clipboard, help, pickers});
     dialogs.Set_Parent(&window);
     pickers.Set_Parent(&window);
+    help.Set_Main_Window(&window);
     instance.Listen([&window] { window.Show_From_Elsewhere(); });
     window.Start_Up();
     if (program->options.Load_To_Menu_Bar)

@@ -6,19 +6,21 @@ namespace app {
 
 namespace {
 
-// The boxes with more to do than their flag, by their index in the option table.
-constexpr std::size_t Minimise_After_Save = 2;
-constexpr std::size_t Exit_After_Save = 5;
-constexpr std::size_t Minimise_To_Menu_Bar = 6;
-constexpr std::size_t Minimise_To_System_Tray = 10;
-constexpr std::size_t Watch_For_New_Bookmarks = 13;
+using settings::Option_Index;
+using settings::Options;
+
+// The boxes with more to do than their flag.
+constexpr std::size_t Minimise_After_Save = Option_Index(&Options::Minimise_After_Save);
+constexpr std::size_t Exit_After_Save = Option_Index(&Options::Exit_After_Save);
+constexpr std::size_t Minimise_To_Menu_Bar = Option_Index(&Options::Minimise_To_Menu_Bar);
+constexpr std::size_t Minimise_To_System_Tray = Option_Index(&Options::Minimise_To_System_Tray);
+constexpr std::size_t Watch_For_New_Bookmarks = Option_Index(&Options::Watch_For_New_Bookmarks);
 
 }  // namespace
 
 Setting_Effects Setting_Click(Program& program, std::size_t index, bool ticked) {
-    const settings::Option_Row& row = settings::Option_Table.at(index);
     settings::Options& options = program.options;
-    options.*row.flag = ticked;
+    settings::Set_Option(program.store, options, index, ticked);
     Setting_Effects effects;
     switch (index) {
     case Exit_After_Save: {
@@ -46,7 +48,6 @@ Setting_Effects Setting_Click(Program& program, std::size_t index, bool ticked) 
         break;
     default: break;
     }
-    program.store.Set_Bool(row.key, ticked);
     return effects;
 }
 

@@ -1,9 +1,10 @@
-// The multiple-URL pane's span finder on a large real bookmark export (a 1.2 MB
-// Delicious export of some 6,000 links, from the shared real fixtures), against
-// linkify-it finding the links of the same file under Node, run by this bench
-// as a child process once its own figures are in: how many times as long
-// linkify-it takes (its goal in bench/goals.tsv). Both sides are wall time per
-// pass over the whole text, already in memory.
+// The multiple-URL pane's span finder and the modern URL finder on a large
+// real bookmark export (a 1.2 MB Delicious export of some 6,000 links, from the
+// shared real fixtures), against linkify-it finding the links of the same file
+// under Node, run by this bench as a child process once its own figures are
+// in: how many times as long linkify-it takes (the goals in bench/goals.tsv).
+// All sides are wall time per pass over the whole text, already in memory; the
+// modern finder's pass finds every link in turn, as linkify-it's match does.
 //
 // The Node side needs node and its locked packages, installed beside the script:
 //   npm ci --prefix bench/linkify
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "bench/mean_times.h"
+#include "capture/modern_finder.h"
 #include "capture/url_spans.h"
 #include "tests/capture/first_run_tables.h"
 
@@ -52,6 +54,18 @@ void Find_Spans(benchmark::State& state, const std::string& text) {
     }
     if (spans.empty()) state.SkipWithError("no spans found");
     state.counters["spans"] = static_cast<double>(spans.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void Find_Links(benchmark::State& state, const std::string& text) {
+    const capture::Modern_Finder finder(test_support::First_Run_Tables().Resources);
+    std::vector<capture::Found_Link> links;
+    for (auto _ : state) {
+        links = finder.Find_All(text);
+        benchmark::DoNotOptimize(links.data());
+    }
+    if (links.empty()) state.SkipWithError("no links found");
+    state.counters["links"] = static_cast<double>(links.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
@@ -93,8 +107,9 @@ double Field(const std::string& line, const std::string& key) {
     return at == std::string::npos ? -1 : std::atof(line.c_str() + at + key.size() + 1);
 }
 
-void Compare_With_Linkify(double spans_seconds) {
+void Compare_With_Linkify(double spans_seconds, std::optional<double> finder_seconds) {
     std::printf("\nFind_URL_Spans: %.3f ms per pass\n", spans_seconds * 1e3);
+    if (finder_seconds) std::printf("Modern_Finder:  %.3f ms per pass\n", *finder_seconds * 1e3);
     const std::string script = Linkify_Dir + "/linkify_bench.js";
     if (!std::filesystem::exists(Linkify_Dir + "/node_modules/linkify-it/package.json")) {
         std::printf("linkify-it: skipped, not installed (npm ci --prefix bench/linkify)\n");
@@ -109,6 +124,9 @@ void Compare_With_Linkify(double spans_seconds) {
     std::printf("linkify-it:     %.3f ms per pass (%.0f links)\n", linkify_ms, Field(*line, "links"));
     bench_support::Report_Ratio("span_linkify_vs_spans", linkify_ms / (spans_seconds * 1e3),
                                 "linkify-it / Find_URL_Spans, wall");
+    if (finder_seconds)
+        bench_support::Report_Ratio("modern_finder_vs_linkify", linkify_ms / (*finder_seconds * 1e3),
+                                    "linkify-it / Modern_Finder::Find_All, wall");
 }
 
 }  // namespace
@@ -121,10 +139,12 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("Find_Byte/delicious_export", Find_Byte, *text)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Find_URL_Spans/delicious_export", Find_Spans, *text)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Modern_Finder/delicious_export", Find_Links, *text)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     bench_support::Mean_Times reporter(bench_support::Mean_Times::Clock::Wall);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (const auto spans = reporter.Seconds("Find_URL_Spans/delicious_export")) Compare_With_Linkify(*spans);
+    if (const auto spans = reporter.Seconds("Find_URL_Spans/delicious_export"))
+        Compare_With_Linkify(*spans, reporter.Seconds("Modern_Finder/delicious_export"));
     return 0;
 }

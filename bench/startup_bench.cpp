@@ -22,18 +22,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QTabWidget>
-#include <QStatusBar>
-#include <QPushButton>
-#include <QLineEdit>
-#include <QGroupBox>
-#include <QGridLayout>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <cerrno>
 #include <chrono>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "capture/modern_finder.h"
 #include "capture/reformat_url.h"
 #include "capture/url_search.h"
 #include "capture/url_span.h"
@@ -145,7 +146,20 @@ void Cut_Out(std::string& text, const URL_Span& span) {
     text.erase(0, before);
 }
 
-Decoded_Text Decode_Flat(Flat_Text flat, const Resource_Tables& tables, bool use_zivezadivevu) {
+// The first link as a reader takes it; a completed bare host or address is a
+// guess, as ZivezadIvevu's are.
+void Find_Modern(std::string& t, const Resource_Tables& tables, Decoded_Text& decoded) {
+    const std::optional<Found_Link> link = Modern_Finder(tables.Resources).Find_First(t);
+    if (!link) {
+        decoded.Description = std::move(t);
+        return;
+    }
+    decoded.URL = Link_URL(t, *link);
+    decoded.Description = Text_Around(t, *link);
+    decoded.URL_Altered = link->Kind != Link_Kind::Schemed;
+}
+
+Decoded_Text Decode_Flat(Flat_Text flat, const Resource_Tables& tables, bool use_zivezadivevu, URL_Finder finder) {
     Decoded_Text decoded;
     std::string& t = flat.text;
 
@@ -153,6 +167,8 @@ Decoded_Text Decode_Flat(Flat_Text flat, const Resource_Tables& tables, bool use
         decoded.URL = std::move(anchor->URL);
         decoded.Name = std::move(anchor->Name);
         decoded.Description = std::move(anchor->Description);
+    } else if (finder == URL_Finder::Modern) {
+        Find_Modern(t, tables, decoded);
     } else if (const URL_Span span = Locate_URL(t, tables.Resources); !core::Is_No_Value(span.URL)) {
         decoded.URL = std::string(span.URL);
         Cut_Out(t, span);
@@ -174,15 +190,17 @@ Decoded_Text Decode_Flat(Flat_Text flat, const Resource_Tables& tables, bool use
 
 }  // namespace
 
-Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tables, bool use_zivezadivevu) {
+Decoded_Text Clipboard_Decode(std::string_view text, const Resource_Tables& tables, bool use_zivezadivevu,
+                              URL_Finder finder) {
     // Text saved by an editor or piped from a file may open with a UTF-8 byte
     // order mark; it is no part of what was copied, and left in it would be
     // glued to the front of a URL or description.
-    return Decode_Flat(Flattened(core::Without_Utf8_Bom(text)), tables, use_zivezadivevu);
+    return Decode_Flat(Flattened(core::Without_Utf8_Bom(text)), tables, use_zivezadivevu, finder);
 }
 
-Decoded_Text Clipboard_Decode_Owned(std::string&& text, const Resource_Tables& tables, bool use_zivezadivevu) {
-    return Decode_Flat(Flattened_In_Place(std::move(text)), tables, use_zivezadivevu);
+Decoded_Text Clipboard_Decode_Owned(std::string&& text, const Resource_Tables& tables, bool use_zivezadivevu,
+                                    URL_Finder finder) {
+    return Decode_Flat(Flattened_In_Place(std::move(text)), tables, use_zivezadivevu, finder);
 }
 
 void Fold_Name_Into_Description(Decoded_Text& decoded, int format_flags, bool name_description_split) {

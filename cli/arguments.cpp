@@ -189,6 +189,10 @@ void Add_Commands(CLI::App& app) {
     CLI::App* decode = app.add_subcommand("decode", "Print the URL, name and description in standard input");
     Either(decode, "zivezadivevu", "complete and repair the URL (the setting's default is on)", "no-zivezadivevu",
            "take the URL as it stands");
+    Either(decode, "modern-finder",
+           "take the first link as today's text writes it: \"see example.com/docs\" gives http://example.com/docs, "
+           "a Markdown link its address (the setting's default is off)",
+           "no-modern-finder", "find the URL by the scheme list and the colon");
     Json(decode, "the fields and whether the URL was altered");
     decode->footer(Command_Footer(decode, {true, "the text holds no URL (the fields are printed still)"}));
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture/clipboard_decode.h"
+#include "capture/finder_choice.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
 
@@ -75,8 +76,11 @@ int Decode(Program& program, const Arguments& args, Console& console) {
     bool use_zivezadivevu = program.options.Use_ZivezadIvevu;
     if (args.Has("zivezadivevu")) use_zivezadivevu = true;
     if (args.Has("no-zivezadivevu")) use_zivezadivevu = false;
+    capture::URL_Finder finder = capture::Finder_Chosen(program.options);
+    if (args.Has("modern-finder")) finder = capture::URL_Finder::Modern;
+    if (args.Has("no-modern-finder")) finder = capture::URL_Finder::Classic;
     const capture::Decoded_Text decoded =
-        capture::Clipboard_Decode_Owned(std::move(text), program.tables, use_zivezadivevu);
+        capture::Clipboard_Decode_Owned(std::move(text), program.tables, use_zivezadivevu, finder);
     if (args.Has("json"))
         Print_Json(console.out, {{"url", decoded.URL},
                                  {"name", decoded.Name},

@@ -9,6 +9,14 @@ inline constexpr int Exit = 2000;       // the "E&xit" menu entry
 inline constexpr int About = 2050;      // the "&About" menu entry
 inline constexpr int Help_Menu = 2100;  // the "&Help" menu
 
+// F1 on each tab, in the tabs' order.
+inline constexpr int Bookmark_Tab = 1000;
+inline constexpr int File_Tab = 1010;
+inline constexpr int Folder_Tab = 1020;
+inline constexpr int Settings_Tab = 1030;
+inline constexpr int Popup_Tab = 1040;
+inline constexpr int Tab_Topics[] = {Bookmark_Tab, File_Tab, Folder_Tab, Settings_Tab, Popup_Tab};
+
 inline constexpr int Internet_Shortcut = 3000;         // shortcut names, reading and writing shortcuts
 inline constexpr int Folder_Description = 3100;        // naming a new folder
 inline constexpr int Entry_Amended = 3110;             // closing with an amended, unsaved entry
@@ -32,7 +40,12 @@ inline constexpr int Bookmark_File_Problems = 3580;   // a file that cannot be u
 inline constexpr int Registered_File_Missing = 3670;  // a file or folder to register or write to is gone or unusable
 
 // Every topic above, so the manual can be checked to hold each one.
-inline constexpr int All_Contexts[] = {Exit,
+inline constexpr int All_Contexts[] = {Bookmark_Tab,
+                                       File_Tab,
+                                       Folder_Tab,
+                                       Settings_Tab,
+                                       Popup_Tab,
+                                       Exit,
                                        About,
                                        Help_Menu,
                                        Internet_Shortcut,

@@ -12,7 +12,7 @@ struct Open_File_Request {
     std::string filter;
     int filter_index = 2;           // the pair shown first, from 1
     std::string default_extension;  // ".htm", added to a typed name without one
-    std::string start_folder;       // empty: the desktop's choice
+    std::string start_folder;       // empty or gone: the home folder
     std::string proposed_name;      // the name the chooser starts with, or empty
     bool must_exist = false;        // else a new name is accepted after the chooser's own question
 };

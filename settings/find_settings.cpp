@@ -35,6 +35,12 @@ Options Read_Options(Settings_Store& store) {
 
 }  // namespace
 
+void Set_Option(Settings_Store& store, Options& options, std::size_t index, bool on) {
+    const Option_Row& row = Option_Table.at(index);
+    options.*row.flag = on;
+    store.Set_Bool(row.key, on);
+}
+
 Options Find_Settings(Settings_Store& store) {
     Options options;
     store.Update([&] { options = Read_Options(store); });

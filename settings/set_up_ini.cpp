@@ -23,6 +23,9 @@ void Set_Up_Ini(Settings_Store& store, const std::string& version_text) {
                 store.Set(sections::Resource_Prefix, prefix, scheme);
         if (Probe_Absent(store, keys::Use_ZivezadIvevu.section, keys::Use_ZivezadIvevu.key))
             store.Set(keys::Use_ZivezadIvevu, "True");
+        // Written at first run, so a user reading the file finds the option there.
+        if (Probe_Absent(store, keys::Modern_URL_Finder.section, keys::Modern_URL_Finder.key))
+            store.Set(keys::Modern_URL_Finder, "False");
     });
 }
 

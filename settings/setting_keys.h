@@ -23,7 +23,7 @@ inline constexpr std::string_view Popup_Control = "Popup Control";
 
 // Every key of the store with its default: the one place a key is spelled.
 namespace keys {
-// General: the fourteen options (their check box order is settings::Option_Table's).
+// General: the options of the check boxes (settings::Option_Table places them).
 inline constexpr Setting_Key Duplicate_URL_Check{sections::General, "Duplicate URL Check", "False"};
 inline constexpr Setting_Key Reparse_After_Restore{sections::General, "Reparse after Restore", "False"};
 inline constexpr Setting_Key Minimise_After_Save{sections::General, "Minimise after Save", "False"};
@@ -39,6 +39,7 @@ inline constexpr Setting_Key Minimise_To_System_Tray{sections::General, "Minimis
 inline constexpr Setting_Key Make_FTP_Site_Default{sections::General, "Make FTP Site Default", "False"};
 inline constexpr Setting_Key Use_Holding_For_Netscape{sections::General, "Use Holding for Netscape", "False"};
 inline constexpr Setting_Key Watch_For_New_Bookmarks{sections::General, "Watch for New Bookmarks", "False"};
+inline constexpr Setting_Key Modern_URL_Finder{sections::General, "Modern URL Finder", "False"};
 // General: other keys.
 inline constexpr Setting_Key Watch_Delay{sections::General, "Watch for New Bookmarks Delay", "10"};
 inline constexpr Setting_Key Watch_Max_Length{sections::General, "Watch for New Bookmarks Max Length", "500"};

@@ -15,6 +15,10 @@ void Set_Up_Ini(Settings_Store& store, const std::string& version_text);
 // of its box would write it.
 Options Find_Settings(Settings_Store& store);
 
+// Option `index` of Option_Table ticked or cleared: its flag and its key
+// ("True" or "False") together.
+void Set_Option(Settings_Store& store, Options& options, std::size_t index, bool on);
+
 // One row of the registered bookmark files.
 struct Registered_File {
     std::string File;

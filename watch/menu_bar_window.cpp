@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
 
 namespace watch {
 
@@ -47,6 +50,35 @@ void Menu_Bar_Window::Stay_On_Top(bool on_top) {
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on_top);
     if (shown) show();  // changing the flags hides a window
+}
+
+void Menu_Bar_Window::Place(std::optional<QPoint> stored, const QWidget* main_window) {
+    if (stored) {
+        move(*stored);
+        return;
+    }
+    corner_of_ = main_window;
+    Move_To_Corner();
+    Corner_Once_Framed(10);
+}
+
+// The window manager tells the frame only a moment after the window is up,
+// and a window placed before sits off by the frame: the caption above the
+// screen. Placed again once the frame is known (a window without one is
+// already right).
+void Menu_Bar_Window::Corner_Once_Framed(int tries) {
+    if (frameGeometry() != geometry()) {
+        Move_To_Corner();
+        return;
+    }
+    if (tries > 0) QTimer::singleShot(100, this, [this, tries] { Corner_Once_Framed(tries - 1); });
+}
+
+void Menu_Bar_Window::Move_To_Corner() {
+    QScreen* screen = corner_of_ ? corner_of_->screen() : this->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect room = screen->availableGeometry();
+    move(room.right() + 1 - frameGeometry().width(), room.top());
 }
 
 void Menu_Bar_Window::closeEvent(QCloseEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
+#include <optional>
 
 class QAction;
 
@@ -25,11 +27,20 @@ public:
     // Above other windows while the main window is normal, else not; never takes the focus.
     void Stay_On_Top(bool on_top);
 
+    // Puts the shown window at `stored` (its frame's top left, in pixels), or
+    // with nothing stored in the top right corner of the screen `main_window`
+    // is on, clear of panels.
+    void Place(std::optional<QPoint> stored, const QWidget* main_window);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Move_To_Corner();
+    void Corner_Once_Framed(int tries);
+
     Menu_Bar_Commands commands_;
+    QPointer<const QWidget> corner_of_;  // whose screen's corner the window was put in
 };
 
 }  // namespace watch

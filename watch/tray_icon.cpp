@@ -2,31 +2,74 @@
 
 namespace watch {
 
-Tray_Icon::Tray_Icon(std::function<void()> left_click, std::function<void()> right_click)
-    : left_click_(std::move(left_click)), right_click_(std::move(right_click)) {}
+bool Desktop_Has_Tray() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+Tray_Icon::Tray_Icon(Tray_Commands commands, Tray_Source source, int check_ms)
+    : commands_(std::move(commands)), source_(std::move(source)), menu_(std::make_unique<QMenu>()) {
+    menu_->setObjectName("Tray_Menu");
+    const struct {
+        const char* name;
+        const char* caption;
+        const std::function<void()>& command;
+    } entries[] = {{"Tray_Show", "Show Markstow", commands_.Show},
+                   {"Tray_Grab", "Grab Clipboard", commands_.Grab},
+                   {"Tray_About", "About Markstow", commands_.About},
+                   {"Tray_Exit", "Exit", commands_.Exit}};
+    for (const auto& entry : entries) {
+        if (!entry.command) continue;
+        QAction* action = menu_->addAction(QString::fromLatin1(entry.caption));
+        action->setObjectName(entry.name);
+        QObject::connect(action, &QAction::triggered, menu_.get(), [&command = entry.command] { command(); });
+    }
+    check_.setInterval(check_ms);
+    QObject::connect(&check_, &QTimer::timeout, [this] { Follow_Tray(); });
+}
 
 Tray_Icon::~Tray_Icon() = default;
 
-bool Tray_Icon::Available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool Tray_Icon::Available() { return Desktop_Has_Tray(); }
 
 void Tray_Icon::Add(const QIcon& icon) {
-    if (!icon_) {
-        icon_ = std::make_unique<QSystemTrayIcon>();
-        icon_->setObjectName("Tray_Icon");
-        QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                left_click_();
-            else if (reason == QSystemTrayIcon::Context)
-                right_click_();
-        });
+    picture_ = icon;
+    wanted_ = true;
+    if (icon_) icon_->setIcon(icon);
+    Follow_Tray();
+    check_.start();
+}
+
+void Tray_Icon::Remove() {
+    wanted_ = false;
+    check_.stop();
+    Take_Down();
+}
+
+void Tray_Icon::Follow_Tray() {
+    if (!wanted_) return;
+    const bool present = source_();
+    if (present && !icon_) {
+        Put_Up();
+    } else if (!present && icon_) {
+        Take_Down();
+        if (commands_.Tray_Lost) commands_.Tray_Lost();
     }
-    icon_->setIcon(icon);
+}
+
+void Tray_Icon::Put_Up() {
+    // A new icon each time a tray appears: one made for a tray that went away
+    // is not embedded in its successor.
+    icon_ = std::make_unique<QSystemTrayIcon>();
+    icon_->setObjectName("Tray_Icon");
+    icon_->setContextMenu(menu_.get());
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+        // The right button opens the menu by itself.
+        if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && commands_.Show)
+            commands_.Show();
+    });
+    icon_->setIcon(picture_);
     icon_->setToolTip(QStringLiteral("Click for Markstow"));
     icon_->show();
 }
 
-void Tray_Icon::Remove() {
-    if (icon_) icon_->hide();
-}
+void Tray_Icon::Take_Down() { icon_.reset(); }
 
 }  // namespace watch

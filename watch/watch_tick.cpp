@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "capture/clipboard_decode.h"
+#include "capture/finder_choice.h"
 #include "core/text.h"
 
 namespace watch {
@@ -24,7 +25,8 @@ Watch_Action Watch_Tick(Watch_State& state, const settings::Options& options, co
     std::string_view scanned = *text;
     if (options.Watch_Max_Length >= 0 && scanned.size() > static_cast<std::size_t>(options.Watch_Max_Length))
         scanned = scanned.substr(0, static_cast<std::size_t>(options.Watch_Max_Length));
-    const capture::Decoded_Text decoded = capture::Clipboard_Decode(scanned, tables, options.Use_ZivezadIvevu);
+    const capture::Decoded_Text decoded =
+        capture::Clipboard_Decode(scanned, tables, options.Use_ZivezadIvevu, capture::Finder_Chosen(options));
     if (decoded.URL.empty()) return Watch_Action::Nothing;
     for (const capture::PopUpResource& resource : tables.PopUp_Resources)
         if (resource.Popup && !resource.Name.empty() &&

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_pickers.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -38,6 +39,15 @@ QString Qt_Filter(const QString& description, const QString& patterns) {
 
 }  // namespace
 
+QString Start_Folder(const std::string& wanted) {
+    const QString folder = To_QString(wanted);
+    // Never the working folder, which for a program started from a menu is
+    // wherever the desktop happened to be: a relative folder (the folder of a
+    // bare file name is ".") would name it.
+    if (folder.isEmpty() || QDir::isRelativePath(folder) || !QFileInfo(folder).isDir()) return QDir::homePath();
+    return folder;
+}
+
 Name_Filters To_Name_Filters(const std::string& filter, int filter_index) {
     Name_Filters result;
     const QStringList parts = To_QString(filter).split(QLatin1Char('|'));
@@ -63,7 +73,7 @@ std::unique_ptr<QFileDialog> Build_Open_Dialog(const Open_File_Request& request,
         dialog->setNameFilters(filters.filters);
         dialog->selectNameFilter(filters.selected);
     }
-    if (!request.start_folder.empty()) dialog->setDirectory(To_QString(request.start_folder));
+    dialog->setDirectory(Start_Folder(request.start_folder));
     if (!request.proposed_name.empty()) dialog->selectFile(To_QString(request.proposed_name));
     // Qt drops the leading dot itself.
     dialog->setDefaultSuffix(To_QString(request.default_extension));
@@ -93,7 +103,7 @@ std::unique_ptr<QColorDialog> Build_Colour_Dialog(long current, QWidget* parent)
 }
 
 std::optional<std::string> Qt_Pickers::Directory(const std::string& title, const std::string& start) {
-    const QString chosen = QFileDialog::getExistingDirectory(parent_.data(), To_QString(title), To_QString(start));
+    const QString chosen = QFileDialog::getExistingDirectory(parent_.data(), To_QString(title), Start_Folder(start));
     if (chosen.isEmpty()) return std::nullopt;
     return To_Std(chosen);
 }

@@ -29,6 +29,10 @@ struct Name_Filters {
 // a pair left out, selects the first.
 Name_Filters To_Name_Filters(const std::string& filter, int filter_index);
 
+// Where a chooser opens: `wanted` when it is an absolute path of a folder
+// that exists, else the home folder.
+QString Start_Folder(const std::string& wanted);
+
 // The open-file chooser for the request, not yet shown.
 std::unique_ptr<QFileDialog> Build_Open_Dialog(const Open_File_Request& request, QWidget* parent);
 

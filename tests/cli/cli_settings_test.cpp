@@ -30,7 +30,7 @@ TEST_F(Cli, SettingsShowsTheSeededStoreAndASecondRunAddsNothing) {
     ASSERT_EQ(first.status, 0) << first.err;
     const std::string expected =
         "[General]\nVersion=4.3  " + std::to_string(sizeof(void*) * 8) +
-        " bit Build 1\nUse ZivezadIvevu=True\n"
+        " bit Build 1\nUse ZivezadIvevu=True\nModern URL Finder=False\n"
         "[Resource Type]\nhttp=http\nhttps=https\nftp=ftp\ngopher=gopher\nmailto=mailto\nmid=mid\ncid=cid\n"
         "news=news\nnntp=nntp\nprospero=prospero\ntelnet=telnet\nwais=wais\nnfs=nfs\n"
         "[Popup Control]\nhttp=False\nhttps=False\nftp=False\ngopher=False\nmailto=False\nmid=False\n"

@@ -19,9 +19,10 @@ window=  # its main window
 start_display
 
 step "starting trayer"
-# Docked at the top right, clear of the windows openbox places at the top left.
+# Docked at the top right and reserving its strip, as a real panel does: the
+# menu-bar window takes the corner below it.
 trayer --edge top --align right --widthtype pixel --width 200 --heighttype pixel --height 32 \
-  --transparent false > "$work/trayer.log" 2>&1 &
+  --transparent false --SetDockType true --SetPartialStrut true > "$work/trayer.log" 2>&1 &
 started+=($!)
 trayer_window=$(timeout 20 xdotool search --sync --onlyvisible --class '^trayer$' | head -n 1) || true
 [ -n "$trayer_window" ] || fail "trayer showed no window within 20 s"

@@ -3,8 +3,11 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QStatusBar>
+#include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+
+#include <filesystem>
 
 #include "stores/store_dispatch.h"
 #include "tests/gui/bookmark_window.h"
@@ -53,6 +56,8 @@ TEST_F(Bookmark_Window, ListsTheFoldersIndentedAndGrabsAndSavesIntoTheChosenOne)
     EXPECT_FALSE(window->State().Entry_Amended);
 
     Click("Save_URL_0");
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+              "Saved in News of " + std::filesystem::path(bookmarks).filename().string());
     const std::string saved = Read_Bytes(bookmarks);
     const auto news = saved.find(">News</H3>");
     const auto entry = saved.find("<DT><A HREF=\"https://example.com/a?b=1\"");
@@ -98,6 +103,47 @@ TEST_F(Bookmark_Window, ARefusedSaveKeepsTheEntryAndTheFile) {
     EXPECT_EQ(dialogs.shown.back().text, "A URL must be entered");
     EXPECT_EQ(Text("Text4_0"), "no address here");
     EXPECT_EQ(Read_Bytes(bookmarks), before);
+}
+
+// The keys of a desktop program of today, pressed as a user presses them.
+TEST_F(Bookmark_Window, TodaysKeysMoveBetweenTabsOpenTheTabsHelpSaveAndQuit) {
+    Start_With_Netscape();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    auto* tabs = Find<QTabWidget>("TabStrip1");
+    const auto press = [&](QKeyCombination key) {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+        QApplication::processEvents();
+    };
+    std::vector<int> visited;
+    for (int i = 0; i < 5; ++i) {
+        press(Qt::CTRL | Qt::Key_Tab);
+        visited.push_back(tabs->currentIndex());
+    }
+    EXPECT_EQ(visited, (std::vector<int>{1, 2, 3, 4, 0})) << "every tab in turn, none stopping the key";
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
+    EXPECT_EQ(tabs->currentIndex(), 4);
+
+    tabs->setCurrentIndex(3);
+    press(Qt::Key_F1);
+    ASSERT_FALSE(help.shown.empty());
+    EXPECT_EQ(help.shown.back(), 1030) << "the Settings tab's topic";
+
+    tabs->setCurrentIndex(0);
+    Type("Text1_0", "https://example.org/by-key");
+    press(Qt::CTRL | Qt::Key_S);
+    EXPECT_NE(Read_Bytes(bookmarks).find("HREF=\"https://example.org/by-key\""), std::string::npos);
+
+    Type("Text1_0", "https://example.org/amended");
+    dialogs.answers = {platform::Answer::Cancel};
+    press(Qt::CTRL | Qt::Key_Q);
+    EXPECT_TRUE(window->isVisible()) << "Ctrl+Q asks about the amended entry, as Exit does";
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().help_context, 3110);
+    dialogs.answers = {platform::Answer::No};
+    press(Qt::CTRL | Qt::Key_Q);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(Bookmark_Window, ClosingWithAnAmendedEntryAsksFirst) {
@@ -295,6 +341,7 @@ TEST_F(Bookmark_Window, TheWatchPopsTheMinimisedWindowUpWithTheCopiedUrl) {
         QMetaObject::invokeMethod(timer, "timeout");
         QApplication::processEvents();
     };
+    Find<QTabWidget>("TabStrip1")->setCurrentIndex(4);  // left on the Popup tab
     window->showMinimized();
     QApplication::processEvents();
     clipboard.text = "a web page https://www.example.com/";
@@ -305,6 +352,7 @@ TEST_F(Bookmark_Window, TheWatchPopsTheMinimisedWindowUpWithTheCopiedUrl) {
     for (int i = 0; i < 2; ++i) tick();
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(Text("Text1_0"), "ftp://ftp.example.com/pub/tool.zip");
+    EXPECT_EQ(Find<QTabWidget>("TabStrip1")->currentIndex(), 0) << "the grabbed URL is in sight";
 }
 
 TEST_F(Window_Test, AnUnknownFormatInTheSettingsIsRefusedWithoutEndingTheProgram) {
@@ -331,6 +379,28 @@ TEST_F(Bookmark_Window, CleanUpMarksAGuessedAddressInTheZivezadIvevuColour) {
     Click("Clean_Up_URL");
     EXPECT_EQ(dialogs.shown.back().text, "URL format not recognised");
     EXPECT_EQ(Text("Text1_0"), "nothing to see");
+}
+
+TEST_F(Bookmark_Window, TodaysFinderTakesTheFirstLinkOnceItsBoxIsTicked) {
+    Start_With_Netscape("Use ZivezadIvevu=True\n");
+    clipboard.text = "Note: see example.com/docs";
+    Click("Reparse_URL_0");
+    EXPECT_NE(Text("Text1_0"), "http://example.com/docs") << "the finder of old is the default";
+
+    Find<QTabWidget>("TabStrip1")->setCurrentIndex(3);
+    auto* box = Find<QCheckBox>("Setting_14");
+    EXPECT_EQ(box->text(), "Find URLs as today's text writes them?");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->toolTip().isEmpty());
+    box->setChecked(true);
+    EXPECT_EQ(Setting("General", "Modern URL Finder"), "True");
+
+    Find<QTabWidget>("TabStrip1")->setCurrentIndex(0);
+    Click("Clear_URL_0");
+    Click("Reparse_URL_0");
+    EXPECT_EQ(Text("Text1_0"), "http://example.com/docs");
+    EXPECT_EQ(Find<QLineEdit>("Text1_0")->palette().color(QPalette::Text), QColor(255, 0, 0))
+        << "a completed address is shown as a guess";
 }
 
 TEST_F(Bookmark_Window, NameTakesTheSelectedPartOfTheDescription) {

@@ -260,10 +260,13 @@ TEST_F(Tabs_Window, ThePopupTabMovesAndAddsPrefixesAndKeepsTheBoxesToNumbers) {
     Open_Tab(4);
     auto* available = Find<QListWidget>("PopupBase");
     auto* selected = Find<QListWidget>("PopupSeln");
+    auto* nothing_selected = Find<QLabel>("Popup_Nothing_Selected");
     ASSERT_TRUE(available->isEnabled());
+    EXPECT_TRUE(nothing_selected->isVisible()) << "watching for no prefix is said";
     ASSERT_FALSE(available->findItems("ftp", Qt::MatchExactly).isEmpty());
     available->setCurrentItem(available->findItems("ftp", Qt::MatchExactly).front());
     Click("PopupCommand_0");
+    EXPECT_FALSE(nothing_selected->isVisible());
     EXPECT_EQ(selected->count(), 1);
     EXPECT_EQ(selected->item(0)->text(), "ftp");
     EXPECT_EQ(Setting("Popup Control", "ftp"), "True");
@@ -275,6 +278,7 @@ TEST_F(Tabs_Window, ThePopupTabMovesAndAddsPrefixesAndKeepsTheBoxesToNumbers) {
     EXPECT_EQ(selected->count(), all);
     Click("PopupCommand_3");  // <<
     EXPECT_EQ(selected->count(), 0);
+    EXPECT_TRUE(nothing_selected->isVisible());
     EXPECT_EQ(Setting("Popup Control", "ftp"), "False");
     selected->clearSelection();
     Click("PopupCommand_2");  // < with nothing selected

@@ -1,10 +1,15 @@
 #include "platform/qt/help_browser.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -13,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -96,6 +102,139 @@ TEST(Help_Browser, A_Context_Brings_Its_Topic_Into_View_And_Contents_The_Top) {
 
     help.Show_Contents();
     EXPECT_EQ(help.Browser()->verticalScrollBar()->value(), 0);
+}
+
+TEST(Help_Browser, The_Window_Is_Placed_With_Its_Whole_Frame_On_The_Screen) {
+    using platform::qt::Place_Inside;
+    const QSize wanted(640, 560);
+    const QMargins frame(4, 30, 4, 4);
+    const struct {
+        const char* name;
+        QRect over;
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {"room to spare: over the middle of the main window",
+         {300, 200, 400, 300},
+         {0, 0, 1920, 1080},
+         {180, 70, 640, 560}},
+        {"a main window low on the screen", {100, 600, 500, 400}, {0, 0, 1280, 800}, {30, 236, 640, 560}},
+        {"a main window off the right edge", {1200, 100, 400, 300}, {0, 0, 1280, 800}, {636, 30, 640, 560}},
+        {"a screen lower than the window, a panel on top", {0, 0, 300, 200}, {0, 32, 1024, 500}, {4, 62, 640, 466}},
+        {"a second screen, no main window", {}, {1920, 0, 1280, 1024}, {2240, 245, 640, 560}},
+        {"a screen narrower than the window", {0, 0, 100, 100}, {0, 0, 600, 800}, {4, 30, 592, 560}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect place = Place_Inside(wanted, frame, c.over, c.available);
+        EXPECT_EQ(place, c.expected);
+        EXPECT_TRUE(c.available.contains(place.marginsAdded(frame)));
+    }
+}
+
+TEST(Help_Browser, It_Opens_Inside_The_Screen_Of_The_Main_Window) {
+    QWidget main;
+    const QRect room = main.screen()->availableGeometry();
+    // Low on the screen, as after a move: centred over it the help would hang below the edge.
+    main.setGeometry(room.left() + 20, room.bottom() - 150, 300, 140);
+    main.show();
+    Help_Browser help;
+    help.Set_Main_Window(&main);
+    help.Show_Contents();
+    EXPECT_TRUE(room.contains(help.Window()->frameGeometry()));
+    EXPECT_EQ(help.Window()->size(), QSize(640, 560).boundedTo(room.size()));
+
+    // Moved half off the screen and closed, it comes back inside it.
+    help.Window()->move(room.right() - 100, room.top());
+    help.Close();
+    help.Show_Context(platform::help::About);
+    EXPECT_TRUE(room.contains(help.Window()->frameGeometry()));
+}
+
+// Every match of `text` in the manual, in order, as selection starts.
+std::vector<int> Matches(const QTextDocument& document, const QString& text) {
+    std::vector<int> starts;
+    for (QTextCursor at = document.find(text); !at.isNull(); at = document.find(text, at))
+        starts.push_back(at.selectionStart());
+    return starts;
+}
+
+class Help_Find : public ::testing::Test {
+protected:
+    void SetUp() override {
+        help.Show_Contents();
+        QWidget* window = help.Window();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    int Selected() const { return help.Browser()->textCursor().selectionStart(); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    Help_Browser help;
+};
+
+TEST_F(Help_Find, Ctrl_F_Opens_The_Bar_And_Typing_Finds_The_First_Match) {
+    EXPECT_FALSE(help.Find_Bar()->isVisible());
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(help.Find_Bar()->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), help.Find_Text());
+    QTest::keyClicks(help.Find_Text(), "FOLDER");
+    const std::vector<int> all = Matches(*help.Browser()->document(), "folder");
+    ASSERT_GE(all.size(), 3u) << "the test needs a word the manual uses often";
+    // Ignoring case, and grown in place as the word is typed.
+    EXPECT_EQ(Selected(), all[0]);
+    EXPECT_EQ(help.Browser()->textCursor().selectedText().toLower(), "folder");
+    EXPECT_EQ(help.Find_Status()->text(), "");
+}
+
+TEST_F(Help_Find, Enter_And_F3_Go_Forward_Shift_Goes_Back_And_Both_Wrap_Around) {
+    help.Open_Find_Bar();
+    QTest::keyClicks(help.Find_Text(), "folder");
+    const std::vector<int> all = Matches(*help.Browser()->document(), "folder");
+    ASSERT_GE(all.size(), 3u);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t expected;
+    } steps[] = {
+        {Qt::Key_Return, Qt::NoModifier, 1},
+        {Qt::Key_F3, Qt::NoModifier, 2},
+        {Qt::Key_Return, Qt::ShiftModifier, 1},
+        {Qt::Key_F3, Qt::ShiftModifier, 0},
+        // Before the first lies the last.
+        {Qt::Key_Enter, Qt::ShiftModifier, all.size() - 1},
+        // After the last lies the first.
+        {Qt::Key_Enter, Qt::NoModifier, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.modifiers).toString().toStdString());
+        Key(step.key, step.modifiers);
+        EXPECT_EQ(Selected(), all[step.expected]);
+    }
+    // F3 goes on with the focus in the manual.
+    help.Browser()->setFocus();
+    Key(Qt::Key_F3);
+    EXPECT_EQ(Selected(), all[1]);
+}
+
+TEST_F(Help_Find, Text_That_Is_Not_There_Says_Not_Found_And_Escape_Closes_The_Bar) {
+    help.Open_Find_Bar();
+    QTest::keyClicks(help.Find_Text(), "folder");
+    const int found = Selected();
+    QTest::keyClicks(help.Find_Text(), "xqzv");
+    EXPECT_EQ(help.Find_Status()->text(), "Not found");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(help.Find_Status()->text(), "Not found");
+    // The last match stays where the reader was.
+    EXPECT_EQ(Selected(), found);
+
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(help.Find_Bar()->isVisible());
+    EXPECT_TRUE(help.Window()->isVisible());
+    EXPECT_EQ(help.Find_Status()->text(), "");
 }
 
 TEST(Help_Browser, The_Program_Icon_Is_Compiled_In) {

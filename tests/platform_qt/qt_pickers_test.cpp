@@ -118,6 +118,46 @@ TEST(Qt_Pickers, Open_Dialog_Is_Built_From_The_Request) {
     EXPECT_EQ(files->nameFilters(), QStringList{"*"});
 }
 
+// A home folder of the test's own for as long as it lives.
+class Home_Folder {
+public:
+    Home_Folder() : old_(qgetenv("HOME")) { qputenv("HOME", folder_.path().toUtf8()); }
+    ~Home_Folder() { qputenv("HOME", old_); }
+    QString Path() const { return QDir(folder_.path()).absolutePath(); }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray old_;
+};
+
+TEST(Qt_Pickers, A_Chooser_Opens_In_The_Home_Folder_Unless_Given_A_Folder_That_Exists) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString file = Write_File(elsewhere, "bookmarks.htm");
+    Home_Folder home;
+    const struct {
+        const char* name;
+        std::string start;
+        QString expected;
+    } cases[] = {
+        {"nothing given", "", home.Path()},
+        {"a folder that exists", To_Std(elsewhere.path()), elsewhere.path()},
+        // The folder of a bare file name: the working folder, where a program started from a menu has no business.
+        {"the working folder", ".", home.Path()},
+        {"a relative folder", "tests", home.Path()},
+        {"a folder that is gone", To_Std(elsewhere.path()) + "/gone", home.Path()},
+        {"a file, not a folder", To_Std(file), home.Path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::qt::Start_Folder(c.start), c.expected);
+        Open_File_Request request;
+        request.start_folder = c.start;
+        const auto dialog = platform::qt::Build_Open_Dialog(request, nullptr);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(c.expected).absolutePath());
+    }
+}
+
 // Runs `answer` on the chooser once it is up over `parent`. A chooser still
 // waiting after a while is closed, so a fault fails the test instead of hanging it.
 template <typename Dialog>

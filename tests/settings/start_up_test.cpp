@@ -15,6 +15,7 @@ const std::string Seeded =
     "[General]\n"
     "Version=4.3  64 bit Build 1\n"
     "Use ZivezadIvevu=True\n"
+    "Modern URL Finder=False\n"
     "[Resource Type]\n"
     "http=http\nhttps=https\nftp=ftp\ngopher=gopher\nmailto=mailto\nmid=mid\ncid=cid\n"
     "news=news\nnntp=nntp\nprospero=prospero\ntelnet=telnet\nwais=wais\nnfs=nfs\n"
