@@ -33,6 +33,7 @@
 
 #include "app/about_box.h"
 #include "app/bookmark_entry.h"
+#include "app/bridge_install.h"
 #include "app/busy_pointer.h"
 #include "app/file_tab.h"
 #include "app/setting_click.h"
@@ -82,7 +83,7 @@ void Select_Quietly(QComboBox* combo, int index) {
 const char* const Tab_Stop_Names[5][13] = {
     {"Text4_0", "Text3_0", "Text2_0", "Save_URL_0", "Name_0", "Clear_URL_0", "Reparse_URL_0", "Clean_Up_URL",
      "Browse_0", "Combo1_0", "Combo2_0", "Text1_0", nullptr},
-    {"Combo1_1", "Add_File_1", "Remove_File_1", nullptr},
+    {"Combo1_1", "Add_File_1", "Remove_File_1", "Bridge_1", nullptr},
     {"Combo1_2", "Combo2_2", "Text2_1", "Add_Header_0", "Add_Seperator_0", nullptr},
     {nullptr},
     {"PopupBase", "PopupSeln", "PopupNew", "Text1_4", "Text2_4", "PopupCommand_0", "PopupCommand_1", "PopupCommand_2",
@@ -92,11 +93,11 @@ const char* const Tab_Stop_Names[5][13] = {
 // The order the Tab key walks, once for the whole window: these, the option
 // boxes in their tab turns, then the rest.
 const char* const Tab_Order_Before_Options[] = {
-    "Label3_0",   "Text1_0",       "Label8_0",        "Text3_0",       "Label6_0",     "Text4_0",  "Text2_0",
-    "Save_URL_0", "Name_0",        "Clear_URL_0",     "Reparse_URL_0", "Clean_Up_URL", "Label7_0", "Label5_0",
-    "Browse_0",   "Label1_0",      "Combo1_0",        "Label2_0",      "Combo2_0",     "Label1_1", "Combo1_1",
-    "Add_File_1", "Remove_File_1", "Label2_2",        "Combo1_2",      "Label3_2",     "Combo2_2", "Label3_3",
-    "Text2_1",    "Add_Header_0",  "Add_Seperator_0",
+    "Label3_0",   "Text1_0",       "Label8_0",     "Text3_0",         "Label6_0",     "Text4_0",  "Text2_0",
+    "Save_URL_0", "Name_0",        "Clear_URL_0",  "Reparse_URL_0",   "Clean_Up_URL", "Label7_0", "Label5_0",
+    "Browse_0",   "Label1_0",      "Combo1_0",     "Label2_0",        "Combo2_0",     "Label1_1", "Combo1_1",
+    "Add_File_1", "Remove_File_1", "Bridge_1",     "Label2_2",        "Combo1_2",     "Label3_2", "Combo2_2",
+    "Label3_3",   "Text2_1",       "Add_Header_0", "Add_Seperator_0",
 };
 const char* const Tab_Order_After_Options[] = {
     "Label1_4", "Label2_4",  "PopupBase", "PopupCommand_0", "PopupCommand_1", "PopupCommand_2", "PopupCommand_3",
@@ -433,7 +434,26 @@ void Main_Window::Tab_1() {
         }
         c_.Label3_1->setVisible(false);
         c_.Label3_1->setEnabled(false);
+        Show_Bridge_Offer();
     });
+}
+
+void Main_Window::Show_Bridge_Offer() {
+    if (c_.Bridge_1)
+        c_.Bridge_1->setEnabled(Browser_Of_File(program_.state.Current_File, program_.state.Current_Format) != nullptr);
+}
+
+void Main_Window::Bridge_1_Click() {
+    const Browser_Row* browser = Browser_Of_File(program_.state.Current_File, program_.state.Current_Format);
+    if (!browser) return;
+    try {
+        std::string said;
+        for (const std::string& line : Install_Bridge(program_, {browser}, Own_Folder())) said += line + "\n";
+        platform::Tell(program_.dialogs, said, platform::Icon::Information);
+    } catch (const core::Run_Error& e) {
+        auto context = program_.Store_Context();
+        stores::Show_File_Failure(context, e);
+    }
 }
 
 void Main_Window::Tab_2() {
@@ -486,6 +506,7 @@ int Main_Window::Selected_File() const { return c_.Combo1_0->currentIndex(); }
 void Main_Window::Select_File(std::size_t index) {
     for (QComboBox* combo : {c_.Combo1_0, c_.Combo1_1, c_.Combo1_2}) Select_Quietly(combo, static_cast<int>(index));
     Combo1_0_Click();
+    Show_Bridge_Offer();
 }
 
 void Main_Window::Combo1_0_Click() {
@@ -1189,6 +1210,7 @@ void Main_Window::Connect_Tab(int tab) {
         connect(c_.Combo1_1, qOverload<int>(&QComboBox::activated), this, choose_file);
         connect(c_.Add_File_1, &QPushButton::clicked, this, [this] { Add_File_1_Click(); });
         connect(c_.Remove_File_1, &QPushButton::clicked, this, [this] { Remove_File_1_Click(); });
+        connect(c_.Bridge_1, &QPushButton::clicked, this, [this] { Bridge_1_Click(); });
         for (std::size_t i = 0; i < c_.Option1_1.size(); ++i)
             connect(c_.Option1_1[i], &QRadioButton::clicked, this, [this, i] { Option1_1_Click(i); });
         break;

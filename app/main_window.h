@@ -66,6 +66,8 @@ private:
     void Connect_Handlers();
     void Connect_Keys();
     void Show_Popup_Note();
+    void Show_Bridge_Offer();
+    void Bridge_1_Click();
     void Connect_Tab(int tab);
     void Ensure_Tab(int tab);
     QAbstractButton* Button_With_Mnemonic(const QKeySequence& key) const;

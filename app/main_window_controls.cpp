@@ -116,14 +116,21 @@ void Build_File_Tab(Controls& c) {
     options->addWidget(c.Add_File_1, below, 0);
     options->addWidget(c.Label3_1, below, 1);
 
+    // For a browser's own bookmarks: the bridge that files into the browser while it runs.
+    c.Bridge_1 = Make_Button(f, "Bridge_1", "Connect to &Browser...");
+    c.Bridge_1->setToolTip(QStringLiteral(
+        "Let Markstow file bookmarks into this browser while it runs, through the Markstow bridge extension: "
+        "installs the bridge for the browser and says how to add the extension."));
+
     auto* grid = new QGridLayout(f);
     grid->addWidget(c.Label1_1, 0, 0);
     grid->addWidget(c.Combo1_1, 0, 1);
     grid->addWidget(c.Remove_File_1, 0, 2);
     grid->addWidget(c.Label2_1, 1, 1, 1, 2);
     grid->addWidget(c.Frame2, 2, 0, 1, 3);
+    grid->addWidget(c.Bridge_1, 3, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
 }
 
 void Build_Folder_Tab(Controls& c) {

@@ -58,6 +58,7 @@ struct Controls {
     QLabel *Label1_1 = nullptr, *Label2_1 = nullptr, *Label3_1 = nullptr;
     QComboBox* Combo1_1 = nullptr;
     QPushButton *Remove_File_1 = nullptr, *Add_File_1 = nullptr;
+    QPushButton* Bridge_1 = nullptr;
     QGroupBox* Frame2 = nullptr;
     std::array<QRadioButton*, stores::Format_Table.size()> Option1_1{};  // one per format
 

@@ -11,6 +11,7 @@
 
 #include "stores/store_dispatch.h"
 #include "tests/gui/bookmark_window.h"
+#include "tests/support/store_services.h"
 
 namespace gui_test {
 namespace {
@@ -144,6 +145,35 @@ TEST_F(Bookmark_Window, TodaysKeysMoveBetweenTabsOpenTheTabsHelpSaveAndQuit) {
     dialogs.answers = {platform::Answer::No};
     press(Qt::CTRL | Qt::Key_Q);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Window_Test, TheFileTabOffersTheBridgeForABrowsersOwnFile) {
+    const std::string chromium = dir.File("chromium/Default/Bookmarks");
+    const std::string netscape = dir.File("bookmark.htm");
+    {
+        test_support::Store_Services services;
+        std::filesystem::create_directories(dir.File("chromium/Default"));
+        auto context = services.Context();
+        ASSERT_EQ(stores::Create_New_Bookmark_File(context, chromium, "Bookmarks", "Chromium"), 0);
+        ASSERT_EQ(stores::Create_New_Bookmark_File(context, netscape, "Bookmarks", "Netscape"), 0);
+    }
+    Write_Settings(File_List({{netscape, "Netscape"}, {chromium, "Chromium"}}) + "Current Bookmark File=" + chromium +
+                   "\nCurrent Bookmark Format=Chromium\n");
+    Start();
+    Find<QTabWidget>("TabStrip1")->setCurrentIndex(1);
+    auto* offer = Find<QPushButton>("Bridge_1");
+    EXPECT_TRUE(offer->isEnabled());
+    EXPECT_FALSE(offer->toolTip().isEmpty());
+    // The bridge program is installed beside the window program, which this test is not.
+    dialogs.shown.clear();
+    offer->click();
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_NE(dialogs.shown.back().text.find("markstow-bridge"), std::string::npos) << dialogs.shown.back().text;
+
+    auto* files = Find<QComboBox>("Combo1_1");
+    files->setCurrentIndex(0);
+    emit files->activated(0);
+    EXPECT_FALSE(offer->isEnabled()) << "a Netscape file has no browser to connect to";
 }
 
 TEST_F(Bookmark_Window, ClosingWithAnAmendedEntryAsksFirst) {
