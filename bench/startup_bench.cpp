@@ -93,6 +93,18 @@ void Report_Memory_Later() {
     });
 }
 
+// Shows the window and ends once it is up, or reports its memory after idling.
+int Show_And_Run(QMainWindow& window, bool idle) {
+    window.show();
+    QTimer::singleShot(0, &window, [idle] {
+        if (idle)
+            Report_Memory_Later();
+        else
+            QCoreApplication::quit();
+    });
+    return QApplication::exec();
+}
+
 // An empty main window; with `text`, a menu bar and a line of text as well,
 // so it also loads the fonts and draws text as any real window does.
 int Empty_Window(const char* program, bool idle, bool text) {
@@ -104,14 +116,7 @@ int Empty_Window(const char* program, bool idle, bool text) {
         window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
         window.setCentralWidget(new QLabel(QStringLiteral("Select file and folder and edit Netscape bookmark")));
     }
-    window.show();
-    QTimer::singleShot(0, &window, [idle] {
-        if (idle)
-            Report_Memory_Later();
-        else
-            QCoreApplication::quit();
-    });
-    return QApplication::exec();
+    return Show_And_Run(window, idle);
 }
 
 // A bare window of Markstow's kind, at its first size: a menu bar, five tabs of
@@ -149,14 +154,7 @@ int Same_Kind_Window(const char* program, bool idle) {
     window.setCentralWidget(tabs);
     for (int panel = 0; panel < 3; ++panel) window.statusBar()->addWidget(new QLabel(QStringLiteral(" ")), 1);
     window.resize(Markstow_Width, Markstow_Height);
-    window.show();
-    QTimer::singleShot(0, &window, [idle] {
-        if (idle)
-            Report_Memory_Later();
-        else
-            QCoreApplication::quit();
-    });
-    return QApplication::exec();
+    return Show_And_Run(window, idle);
 }
 
 int Markstow_Window(const char* program, bool idle) {

@@ -2,32 +2,13 @@
 
 #include <set>
 
+#include "core/text.h"
+
 namespace bridge {
 namespace {
 
 // A bookmark tree nests two levels (a node, its "children") per folder.
 constexpr int Max_Depth = 1000;
-
-bool Nests_Deeper_Than(std::string_view text, int limit) {
-    int depth = 0;
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 bool Is_Id(const Json& value) { return value.is_number_unsigned(); }
 
@@ -40,7 +21,7 @@ bool Is_Text(const Json& request, const char* key, bool required, bool non_empty
 }  // namespace
 
 std::optional<Json> Parse_Message(std::string_view text) {
-    if (Nests_Deeper_Than(text, Max_Depth)) return std::nullopt;
+    if (core::Json_Nests_Deeper_Than(text, Max_Depth)) return std::nullopt;
     Json document = Json::parse(text.begin(), text.end(), nullptr, false);
     if (document.is_discarded()) return std::nullopt;
     return document;

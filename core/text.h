@@ -44,4 +44,9 @@ struct Text_Line {
 // ends with a line ending has no empty line after it.
 std::vector<Text_Line> Split_Lines(std::string_view text);
 
+// Whether a JSON text opens more than `limit` arrays and objects inside one
+// another, looked at before a parser that recurses would run out of stack.
+// Strings and their escapes are skipped; the text need not be valid.
+bool Json_Nests_Deeper_Than(std::string_view text, int limit);
+
 }  // namespace core

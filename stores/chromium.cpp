@@ -194,27 +194,6 @@ void Compute_Checksums(const Json& document, bool sha256, std::string& md5, std:
 
 // ---- Reading
 
-bool Nests_Deeper_Than(std::string_view text, int limit) {
-    int depth = 0;
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > limit) return true;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 struct Bookmarks {
     Json document;
     // The text of every fractional or oversized number, in document order: the
@@ -299,7 +278,7 @@ std::string Node_Problem(const Json& node, std::unordered_set<std::int64_t>& ids
 std::string Read_Bookmarks(std::string_view bytes, Bookmarks& out) {
     if (std::string problem = Text_File_Problem(bytes, Kind, Empty_File::Refused); !problem.empty()) return problem;
     const std::string_view text = core::Without_Utf8_Bom(bytes);
-    if (Nests_Deeper_Than(text, Max_Json_Depth)) return Not_Ours("it nests deeper than a browser reads");
+    if (core::Json_Nests_Deeper_Than(text, Max_Json_Depth)) return Not_Ours("it nests deeper than a browser reads");
     try {
         Number_Keeping_Parser parser(out.document, out.number_texts);
         Json::sax_parse(text.begin(), text.end(), &parser);

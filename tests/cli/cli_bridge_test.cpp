@@ -19,15 +19,8 @@ using Json = nlohmann::json;
 using test_support::Program_Result;
 using test_support::Stand_In_Browser;
 
-std::string Host_Name() {
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    return host;
-}
-
-Json Folder(const std::string& id, const std::string& title, Json children = Json::array()) {
-    return {{"id", id}, {"title", title}, {"children", std::move(children)}};
-}
+using test_support::Host_Name;
+using test_support::Tree_Folder;
 
 // A Chromium profile this process "runs" on, and markstow-cli with a home of its own.
 class Cli_Bridge : public ::testing::Test {
@@ -49,9 +42,10 @@ protected:
     }
     std::unique_ptr<Stand_In_Browser> Start_Browser() {
         const Json roots = Json::array(
-            {Folder("1", "Bookmarks bar",
-                    Json::array({Folder("10", "Linux"), Folder("11", "Work", Json::array({Folder("12", "Linux")}))})),
-             Folder("2", "Other bookmarks"), Folder("3", "Mobile bookmarks")});
+            {Tree_Folder("1", "Bookmarks bar",
+                         Json::array({Tree_Folder("10", "Linux"),
+                                      Tree_Folder("11", "Work", Json::array({Tree_Folder("12", "Linux")}))})),
+             Tree_Folder("2", "Other bookmarks"), Tree_Folder("3", "Mobile bookmarks")});
         return std::make_unique<Stand_In_Browser>(profile, Stand_In_Browser::Family::Chromium, roots,
                                                   home.File("run/markstow"));
     }

@@ -26,15 +26,8 @@ using test_support::Stand_In_Browser;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
 
-std::string Host_Name() {
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    return host;
-}
-
-Json Folder(const std::string& id, const std::string& title, Json children = Json::array()) {
-    return {{"id", id}, {"title", title}, {"children", std::move(children)}};
-}
+using test_support::Host_Name;
+using test_support::Tree_Folder;
 Json Bookmark(const std::string& id, const std::string& title, const std::string& url) {
     return {{"id", id}, {"title", title}, {"url", url}};
 }
@@ -86,10 +79,12 @@ struct Chromium_Profile {
     }
     static Json Roots() {
         return Json::array(
-            {Folder("1", "Barre de favoris",
-                    Json::array({Folder("10", "Linux", Json::array({Bookmark("20", "Kernel", "https://kernel.org/")})),
-                                 Folder("11", "Work", Json::array({Folder("12", " Linux ")})), Folder("13", "")})),
-             Folder("2", "Autres favoris"), Folder("3", "Favoris mobiles")});
+            {Tree_Folder(
+                 "1", "Barre de favoris",
+                 Json::array(
+                     {Tree_Folder("10", "Linux", Json::array({Bookmark("20", "Kernel", "https://kernel.org/")})),
+                      Tree_Folder("11", "Work", Json::array({Tree_Folder("12", " Linux ")})), Tree_Folder("13", "")})),
+             Tree_Folder("2", "Autres favoris"), Tree_Folder("3", "Favoris mobiles")});
     }
     std::unique_ptr<Stand_In_Browser> Start_Browser() {
         return std::make_unique<Stand_In_Browser>(user_data + "/Default", Stand_In_Browser::Family::Chromium, Roots());
@@ -190,17 +185,18 @@ struct Firefox_Running {
     }
     // The browser gives its roots in another order than the list, under its own titles.
     static Json Roots() {
-        Json toolbar =
-            Folder("toolbar_____", "toolbar",
-                   Json::array({Folder("f-linux-2", "Linux"), Bookmark("b1", "Kernel", "https://kernel.org/"),
-                                Folder("f-untitled", " ", Json::array({Folder("f-hidden", "Hidden")}))}));
-        Json menu = Folder("menu________", "menu",
-                           Json::array({Folder("f-work", "Work", Json::array({Folder("f-linux-1", "Linux")}))}));
+        Json toolbar = Tree_Folder(
+            "toolbar_____", "toolbar",
+            Json::array({Tree_Folder("f-linux-2", "Linux"), Bookmark("b1", "Kernel", "https://kernel.org/"),
+                         Tree_Folder("f-untitled", " ", Json::array({Tree_Folder("f-hidden", "Hidden")}))}));
+        Json menu =
+            Tree_Folder("menu________", "menu",
+                        Json::array({Tree_Folder("f-work", "Work", Json::array({Tree_Folder("f-linux-1", "Linux")}))}));
         for (Json* node : {&toolbar, &menu}) (*node)["type"] = "folder";
         return Json::array(
             {toolbar, menu,
-             Folder("unfiled_____", "unfiled", Json::array({Bookmark("b2", "Tagged", "https://t.example/")})),
-             Folder("mobile______", "mobile")});
+             Tree_Folder("unfiled_____", "unfiled", Json::array({Bookmark("b2", "Tagged", "https://t.example/")})),
+             Tree_Folder("mobile______", "mobile")});
     }
     std::unique_ptr<Stand_In_Browser> Start_Browser() {
         return std::make_unique<Stand_In_Browser>(places.dir.Path(), Stand_In_Browser::Family::Firefox, Roots());

@@ -18,6 +18,19 @@
 
 namespace test_support {
 
+// This machine's name, as a browser's lock names it.
+inline std::string Host_Name() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// A folder of a browser's tree, as bookmarks.getTree gives it.
+inline bridge::Json Tree_Folder(const std::string& id, const std::string& title,
+                                bridge::Json children = bridge::Json::array()) {
+    return {{"id", id}, {"title", title}, {"children", std::move(children)}};
+}
+
 // A browser running on a profile, as Markstow sees it through the bridge: the
 // real host on pipes, its socket where the stores look for it (in the bridge
 // folder of this process's XDG_RUNTIME_DIR, unless `bridge_folder` says), and
