@@ -349,10 +349,10 @@ std::optional<Found_Link> Bare_Host_At(Scan_State& s, std::size_t dot,
     if (part.End == npos) return std::nullopt;
     const Host_Shape shape = Shape_Of(t.substr(start, part.Host_End - start));
     if (!Is_Fuzzy_Host(shape)) return std::nullopt;
-    // "2.4.7.0" alone is a version number far more often than an address.
-    if (shape.IPv4 && part.End == part.Host_End) return std::nullopt;
     if (Is_Markdown_Label(s, part.End, schemes)) return std::nullopt;
     Found_Link link;
+    // "2.4.7.0" alone is a version number as often as an address.
+    link.Weak = shape.IPv4 && part.End == part.Host_End;
     link.Kind = Link_Kind::Bare_Host;
     link.Start = start;
     link.End = part.End;
@@ -442,7 +442,86 @@ std::vector<std::string_view> Patterns_Of(const std::vector<Modern_Finder::Schem
 
 }  // namespace
 
+namespace {
+
+// A label's code points, from UTF-8; none when the bytes are not UTF-8.
+std::optional<std::vector<char32_t>> Code_Points(std::string_view text) {
+    std::vector<char32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const int length = byte < 0x80           ? 1
+                           : (byte >> 5) == 0x6  ? 2
+                           : (byte >> 4) == 0xE  ? 3
+                           : (byte >> 3) == 0x1E ? 4
+                                                 : 0;
+        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+        char32_t point = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            point = (point << 6) | (next & 0x3F);
+        }
+        points.push_back(point);
+        i += static_cast<std::size_t>(length);
+    }
+    return points;
+}
+
+// The ASCII form ("xn--...") of an international label, by the Punycode rules
+// of international domain names, so it can be looked up in the IANA list.
+std::string Punycode_Label(const std::vector<char32_t>& points) {
+    constexpr char32_t Base = 36, T_Min = 1, T_Max = 26, Skew = 38, Damp = 700;
+    const auto adapt = [&](char32_t delta, char32_t points_so_far, bool first) {
+        delta = first ? delta / Damp : delta / 2;
+        delta += delta / points_so_far;
+        char32_t k = 0;
+        for (; delta > ((Base - T_Min) * T_Max) / 2; k += Base) delta /= Base - T_Min;
+        return k + (Base - T_Min + 1) * delta / (delta + Skew);
+    };
+    const auto digit = [](char32_t d) { return static_cast<char>(d < 26 ? 'a' + d : '0' + (d - 26)); };
+    std::string out = "xn--";
+    for (const char32_t c : points)
+        if (c < 0x80) out += core::Lower_Ascii(static_cast<char>(c));
+    const auto basic = static_cast<char32_t>(out.size() - 4);
+    char32_t handled = basic;
+    if (basic > 0) out += '-';
+    char32_t n = 0x80, delta = 0, bias = 72;
+    while (handled < points.size()) {
+        char32_t m = 0x10FFFF;
+        for (const char32_t c : points)
+            if (c >= n && c < m) m = c;
+        delta += (m - n) * (handled + 1);
+        n = m;
+        for (const char32_t c : points) {
+            if (c < n) ++delta;
+            if (c != n) continue;
+            char32_t q = delta;
+            for (char32_t k = Base;; k += Base) {
+                const char32_t t = k <= bias ? T_Min : k >= bias + T_Max ? T_Max : k - bias;
+                if (q < t) break;
+                out += digit(t + (q - t) % (Base - t));
+                q = (q - t) / (Base - t);
+            }
+            out += digit(q);
+            bias = adapt(delta, handled + 1, handled == basic);
+            delta = 0;
+            ++handled;
+        }
+        ++delta;
+        ++n;
+    }
+    return out;
+}
+
+}  // namespace
+
 bool Is_Registered_Tld(std::string_view label) {
+    // An international label is listed in its ASCII form.
+    for (const char c : label)
+        if (!Is_Ascii(c)) {
+            const std::optional<std::vector<char32_t>> points = Code_Points(label);
+            return points && !points->empty() && Is_Registered_Tld(Punycode_Label(*points));
+        }
     char lower[64];
     if (label.empty() || label.size() > sizeof lower) return false;
     for (std::size_t i = 0; i < label.size(); ++i) lower[i] = core::Lower_Ascii(label[i]);
@@ -485,11 +564,16 @@ void Modern_Finder::Scan(std::string_view text, On_Link&& on_link) const {
 
 std::optional<Found_Link> Modern_Finder::Find_First(std::string_view text) const {
     std::optional<Found_Link> first;
+    std::optional<Found_Link> weak;
     Scan(text, [&](const Found_Link& link) {
-        first = link;
-        return false;
+        if (!link.Weak) {
+            first = link;
+            return false;
+        }
+        if (!weak) weak = link;
+        return true;
     });
-    return first;
+    return first ? first : weak;
 }
 
 std::vector<Found_Link> Modern_Finder::Find_All(std::string_view text) const {

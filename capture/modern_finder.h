@@ -31,6 +31,10 @@ struct Found_Link {
     // when there is none.
     std::size_t Label_Start = 0;
     std::size_t Label_End = 0;
+    // A bare dotted quad with neither port nor path ("4.4.4.4"): as often a
+    // version number ("2.4.7.0") as an address, so it is the first link only
+    // when the text holds no other.
+    bool Weak = false;
 };
 
 // Finds links as today's text writes them: a URL with one of the given schemes,

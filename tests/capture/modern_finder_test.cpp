@@ -102,11 +102,35 @@ TEST(Modern_Finder, FindsEveryLinkInOrder) {
               (std::vector<std::string>{"HTTP://X.ORG/A", "https://x.org/b"}));
 }
 
+// A bare dotted quad is an address only when the text holds no other link: as
+// often as not it is a version number.
+TEST(Modern_Finder, ABareDottedQuadGivesWayToAnyOtherLink) {
+    const Modern_Finder finder(test_support::First_Run_Tables().Resources);
+    const auto first = [&](const std::string& text) {
+        const std::optional<Found_Link> link = finder.Find_First(text);
+        return link ? capture::Link_URL(text, *link) : std::string("(none)");
+    };
+    EXPECT_EQ(first("Release 2.4.7.0 notes at example.com/notes"), "http://example.com/notes");
+    EXPECT_EQ(first("DNS 4.4.4.4 or https://dns.example/"), "https://dns.example/");
+    EXPECT_EQ(first("ping 4.4.4.4"), "http://4.4.4.4");
+    EXPECT_EQ(first("see 10.0.0.1/admin then example.com"), "http://10.0.0.1/admin") << "with a path it is an address";
+}
+
+// An international top-level domain is written in its own script and listed in
+// its ASCII form.
+TEST(Modern_Finder, InternationalTopLevelDomainsAreFoundInTheirOwnScript) {
+    EXPECT_TRUE(capture::Is_Registered_Tld("рф"));    // xn--p1ai
+    EXPECT_TRUE(capture::Is_Registered_Tld("中国"));  // xn--fiqs8s
+    EXPECT_TRUE(capture::Is_Registered_Tld("xn--p1ai"));
+    EXPECT_FALSE(capture::Is_Registered_Tld("фф"));
+    EXPECT_FALSE(capture::Is_Registered_Tld("\xff\xfe"));
+}
+
 // Words that look like links in part and are none.
 TEST(Modern_Finder, RefusesLookAlikes) {
-    for (const char* text : {"node.js and io.js", "http://", "https://-x.com", "xhttp://example.com", "mid: x",
-                             "example.com:99999", "user@localhost", "1.2.3.4.5", "version 2.4.7.0", "a--b.c--d.com",
-                             "report.docx", "@example.com", "x.com_y"}) {
+    for (const char* text :
+         {"node.js and io.js", "http://", "https://-x.com", "xhttp://example.com", "mid: x", "example.com:99999",
+          "user@localhost", "1.2.3.4.5", "a--b.c--d.com", "report.docx", "@example.com", "x.com_y"}) {
         EXPECT_EQ(Link_Texts(text), std::vector<std::string>{}) << text;
     }
 }
@@ -207,10 +231,6 @@ std::vector<Fixture_Line> Link_Lines() {
 // number, and why.
 const std::map<int, const char*> Known_Differences{
     {63, "//test.123: a link without a scheme needs a registered top-level domain, localhost or an IPv4 address"},
-    {88, "4.4.4.4: a dotted IPv4 address without a port or path reads as a version number (2.4.7.0)"},
-    {281,
-     "президент.рф: the IANA list names international domains in their ASCII form (xn--p1ai), and text "
-     "is not converted to it"},
 };
 
 // The fixture expects the link's text as written (linkify-it's test turns its
@@ -235,6 +255,7 @@ TEST(Modern_Finder, LinkifyItLinks) {
         }
     }
     EXPECT_EQ(matched, static_cast<int>(lines.size() - Known_Differences.size()));
+    EXPECT_GE(matched, 110);
 }
 
 TEST(Modern_Finder, LinkifyItNotLinks) {
