@@ -60,6 +60,13 @@ const std::vector<std::string> Chromium_Files(const std::string& profile) {
     return {"/dev/null", profile + "/History", profile + "/Favicons", profile + "/../Local State", "socket:[123]"};
 }
 
+// A browser with two profiles open at once: Default and Work.
+std::vector<std::string> Two_Chromium_Profiles() {
+    std::vector<std::string> files = Chromium_Files("/u/Default");
+    for (const auto& file : Chromium_Files("/u/Work")) files.push_back(file);
+    return files;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Browsers, Find_Profile,
     ::testing::Values(
@@ -95,28 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Family::Chromium,
                     {{100, {1, {}, {"chromium", "--user-data-dir=/tmp/u", "--headless=new"}}}},
                     "/tmp/u/Default"},
-        Finder_Case{"ChromiumTwoProfilesOneNamed",
-                    Family::Chromium,
-                    {{100,
-                      {1,
-                       [] {
-                           auto files = Chromium_Files("/u/Default");
-                           for (auto& f : Chromium_Files("/u/Work")) files.push_back(f);
-                           return files;
-                       }(),
-                       {"chromium", "--user-data-dir=/u", "--profile-directory=Work"}}}},
-                    "/u/Work"},
-        Finder_Case{"ChromiumTwoProfilesUnnamed",
-                    Family::Chromium,
-                    {{100,
-                      {1,
-                       [] {
-                           auto files = Chromium_Files("/u/Default");
-                           for (auto& f : Chromium_Files("/u/Work")) files.push_back(f);
-                           return files;
-                       }(),
-                       {"chromium"}}}},
-                    ""},
+        Finder_Case{
+            "ChromiumTwoProfilesOneNamed",
+            Family::Chromium,
+            {{100, {1, Two_Chromium_Profiles(), {"chromium", "--user-data-dir=/u", "--profile-directory=Work"}}}},
+            "/u/Work"},
+        Finder_Case{
+            "ChromiumTwoProfilesUnnamed", Family::Chromium, {{100, {1, Two_Chromium_Profiles(), {"chromium"}}}}, ""},
         Finder_Case{"FirefoxFilesDoNotNameAChromiumProfile",
                     Family::Chromium,
                     {{100, {1, {"/p/x/places.sqlite"}, {"firefox"}}}},
