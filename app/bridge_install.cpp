@@ -71,8 +71,6 @@ std::vector<std::string> Make_Folders(const std::string& folder) {
 
 }  // namespace
 
-const std::vector<Browser_Row>& Bridge_Browsers() { return Browsers; }
-
 const Browser_Row* Browser_Of_File(const std::string& file, const std::string& format) {
     if (format == stores::formats::Firefox) return &Browsers.front();
     if (format != stores::formats::Chromium) return nullptr;

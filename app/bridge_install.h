@@ -18,9 +18,6 @@ struct Browser_Row {
     const char* folder;  // its settings folder: under the home folder for Firefox, else the configuration folder
 };
 
-// Every browser the bridge knows.
-const std::vector<Browser_Row>& Bridge_Browsers();
-
 // The browser `name` names; with "all", those whose settings folder exists, or
 // all of them when `every` is set.
 std::vector<const Browser_Row*> Browsers_Named(Program& program, const std::string& name, bool every);

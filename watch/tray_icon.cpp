@@ -27,8 +27,6 @@ Tray_Icon::Tray_Icon(Tray_Commands commands, Tray_Source source, int check_ms)
 
 Tray_Icon::~Tray_Icon() = default;
 
-bool Tray_Icon::Available() { return Desktop_Has_Tray(); }
-
 void Tray_Icon::Add(const QIcon& icon) {
     picture_ = icon;
     wanted_ = true;

@@ -36,8 +36,6 @@ public:
     Tray_Icon(const Tray_Icon&) = delete;
     Tray_Icon& operator=(const Tray_Icon&) = delete;
 
-    // Whether the desktop has a notification area to put the icon in.
-    static bool Available();
     // The icon is wanted: up now if there is a tray, else as soon as one appears.
     void Add(const QIcon& icon);
     // Not wanted any more.
