@@ -3,7 +3,7 @@
 #include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
-#include "stores/file_helpers.h"
+#include "stores/file_failure.h"
 #include "stores/folder_choice.h"
 #include "stores/formats.h"
 #include "stores/store_dispatch.h"
@@ -18,12 +18,8 @@ File_Choice Choose_File(Program& program, std::size_t index) {
     stores::Bookmark_State& state = program.state;
     const stores::Registered_Files::Row& row = program.files.at(index);
     File_Choice choice;
-    state.Current_File = row.File;
+    program.files.Make_Current(index, state);
     if (core::Is_No_Value(state.Current_File)) return choice;
-
-    state.Current_Format = std::string(stores::formats::Netscape);
-    for (const auto& registered : program.files)
-        if (registered.File == state.Current_File) state.Current_Format = registered.Format;
 
     stores::Store_Context context = program.Store_Context();
     if (!stores::Set_Format_Flags(context, state)) return choice;
@@ -62,7 +58,7 @@ void Choose_Folder(Program& program, std::size_t file_index, const std::vector<s
     stores::Choose_Listed_Folder(program.state, folders, chosen,
                                  format ? format->folder_names : stores::Folder_Names::Ignoring_Case);
     program.files.Set_Folder(file_index, program.state.Current_Section);
-    Write_Current_Choice(program.store, program.state);
+    stores::Store_Current_Choice(program.store, program.state);
 }
 
 bool Has_Bookmark_File(std::size_t registered, const std::string& current_file) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/current_choice.h"
+#include "stores/registered_files.h"
 #include "app/program.h"
 #include "app/save_flow.h"
 #include "app/window_state.h"
@@ -44,16 +44,16 @@ File_Choice Choose_File(Program& program, std::size_t index);
 void Choose_Folder(Program& program, std::size_t file_index, const std::vector<std::string>& listed,
                    std::size_t chosen);
 
-// Write_Current_Choice (app/current_choice.h) stores the current file, folder
-// and format; the save flow shares it, so it lives beside the save flow.
+// stores::Store_Current_Choice (stores/registered_files.h) stores the current
+// file, folder and format; the save flow and the command line share it.
 
 // ---- Grab Clipboard (Reparse_URL_0_Click) and Clean up URL
 
 struct Grab {
     capture::Decoded_Text Decoded;  // the name folded into the description unless it is kept apart
     // The option "Auto Select FTP File" asks to switch to the registered FTP
-    // file: the window remembers the current file and format as Saved_File and
-    // Saved_Format and runs Force_Format with the FTP file before Grab_Fields.
+    // file: the window remembers the current file as Saved_File and runs
+    // Force_Format with the FTP file before Grab_Fields.
     bool Switch_To_FTP_File = false;
 };
 

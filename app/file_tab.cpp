@@ -35,7 +35,7 @@ File_Option_Result Option1_1_Click(Program& program, platform::Pickers& pickers,
     stores::Store_Context context = program.Store_Context();
 
     std::string path;
-    if (row.identifier == stores::formats::Internet_Explorer) {
+    if (row.place == stores::Format_Place::Folder) {
         path = stores::Favorites_Folder_To_Offer(context, program.files);
         if (path.empty()) {
             const std::optional<std::string> picked =
@@ -44,7 +44,7 @@ File_Option_Result Option1_1_Click(Program& program, platform::Pickers& pickers,
             path = *picked;
         }
         if (path.back() != '/') path += '/';
-    } else if (row.identifier == stores::formats::FTP_Explorer) {
+    } else if (row.place == stores::Format_Place::Pseudo_Path) {
         path = std::string(stores::FTP_Explorer_Profiles);
     } else {
         const std::optional<std::string> picked = Ask_For_File(program, pickers, dialog_start, row);

@@ -1,7 +1,8 @@
 #include "app/program.h"
 
 #include "core/version.h"
-#include "settings/start_up.h"
+#include "settings/file_list.h"
+#include "settings/option_settings.h"
 #include "stores/browser_profiles.h"
 #include "stores/discovery.h"
 #include "stores/formats.h"

@@ -1,15 +1,13 @@
 #include "app/save_flow.h"
 
-#include "app/current_choice.h"
+#include "stores/registered_files.h"
 #include "capture/url_validate.h"
 #include "core/run_error.h"
 #include "core/text.h"
 #include "core/trap.h"
-#include "platform/help.h"
-#include "stores/file_helpers.h"
+#include "stores/file_failure.h"
 #include "stores/formats.h"
 #include "stores/ie_favorites.h"
-#include "stores/netscape.h"
 #include "stores/store_dispatch.h"
 
 namespace app {
@@ -65,31 +63,12 @@ Save_Outcome Save_Steps(Save_Context& context, const Entry_Fields& fields, int& 
         return Refused(state.Current_Format == stores::formats::Internet_Explorer ? Entry_Box::Text4_0
                                                                                   : Entry_Box::Text1_0);
 
-    line = 9;
-    if (state.Current_Format == stores::formats::Netscape && stores::Is_Netscape_Running(store, state)) {
-        std::string text =
-            "Netscape is running.\n\nCannot add to the Netscape bookmark file\n\n" + state.Current_File + "\n\n";
-        if (options.Use_Holding_For_Netscape) {
-            text +=
-                "Save bookmark in holding file? Markstow will add this bookmark to your Netscape bookmark file "
-                "once you close Netscape\r\n";
-            if (!platform::Ask(store.Dialogs, text, platform::Icon::Exclamation, {}, platform::help::Netscape_Running))
-                return Refused();
-            state.Use_Holding_File = true;
-        } else {
-            text += store.Files.size() == 1 ? "Please retry later."
-                                            : "Please retry later or select an alternative bookmark file";
-            platform::Tell(store.Dialogs, text, platform::Icon::Exclamation, platform::help::Netscape_Running);
-            return Refused();
-        }
-    }
-
     line = 10;
     stores::Write_URL_to_Bookmark(store, state);
     if (state.Write_Failed) return Refused();
 
     line = 12;
-    Write_Current_Choice(context.Settings, state);
+    stores::Store_Current_Choice(context.Settings, state);
     return {Save_Result::Saved, Entry_Box::Text1_0, 0, state.Filed_Into};
 }
 

@@ -45,8 +45,9 @@ struct Save_Context {
 };
 
 // The Save button without the window: copies the fields into the bookmark
-// state, validates, applies the description rules, checks for a duplicate and
-// for a running Netscape, writes through the store dispatch and records the
+// state, validates, applies the description rules, checks for a duplicate,
+// writes through the store dispatch (which asks about a running program that
+// would rewrite the file, and may hold the bookmark) and records the
 // current file, folder and format. Clearing the boxes, the window position and
 // the after-save options are the window's part.
 Save_Outcome Save_URL(Save_Context& context, const Entry_Fields& fields);

@@ -13,7 +13,6 @@ struct Window_State {
     int Divide_Percent = 50;          // the entry frame's share in the two-pane view
     std::string Last_Clipboard_Text;  // the clipboard text last grabbed or seen at minimise
     std::string Saved_File;           // the file a grab left for the FTP file, restored by save or clear
-    std::string Saved_Format;
 };
 
 }  // namespace app

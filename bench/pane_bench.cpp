@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/program.h"
+#include "app/qt/main_window.h"
 #include "bench/bench_support.h"
 #include "bench/mean_times.h"
 #include "core/report_error.h"

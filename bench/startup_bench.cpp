@@ -47,8 +47,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/run_window.h"
+#include "app/qt/main_window.h"
+#include "app/qt/run_window.h"
 #include "bench/bench_support.h"
 #include "bench/mean_times.h"
 #include "bench/netscape_file.h"

@@ -2,7 +2,6 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
-#include "settings/setting_keys.h"
 #include "stores/formats.h"
 #include "stores/registration.h"
 
@@ -28,24 +27,17 @@ int List_Files(Program& program, const Arguments& args, Console& console) {
 
 int Register(Program& program, const Arguments& args, Console&) {
     const std::string format = args.Value("format");
-    // FTP Explorer keeps its sites in the registry, not in a file.
-    if (args.file.empty() && format != stores::formats::FTP_Explorer) throw Usage_Error("FILE is required");
+    // A format that keeps its bookmarks elsewhere (FTP Explorer's registry) is named, not given a file.
+    const stores::Format_Row* row = stores::Find_Format(format);
+    const bool named = row && row->place == stores::Format_Place::Pseudo_Path;
+    if (args.file.empty() && !named) throw Usage_Error("FILE is required");
     program.Find_Bookmark_Files();
     stores::Store_Context context = program.Store_Context();
-    const std::string path = args.file.empty() ? std::string(stores::FTP_Explorer_Profiles) : args.file;
+    const std::string path = args.file.empty() && named ? std::string(stores::FTP_Explorer_Profiles) : args.file;
     std::optional<std::string> folder;
     if (args.Has("folder")) folder = args.Value("folder");
     switch (stores::Register_Bookmark_File(context, program.store, program.files, path, format, folder)) {
-    case stores::Registration::Added: {
-        // The new file becomes the current one, as choosing it in the window does.
-        const auto& row = program.files.back();
-        settings::Settings_Store::Batch batch(program.store);
-        program.store.Set(settings::keys::Current_Bookmark_File, row.File);
-        program.store.Set(settings::keys::Current_Bookmark_Section, row.Folder);
-        program.store.Set(settings::keys::Current_Bookmark_Format, row.Format);
-        batch.Commit();
-        return Exit_Done;
-    }
+    case stores::Registration::Added: return Exit_Done;  // and it is the current file now
     case stores::Registration::Declined:
     case stores::Registration::Refused: return Exit_Refused;
     case stores::Registration::Bad_Input: return Exit_Bad_Input;

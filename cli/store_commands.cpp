@@ -7,9 +7,9 @@
 #include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
-#include "settings/start_up.h"
+#include "settings/file_list.h"
 #include "stores/discovery.h"
-#include "stores/file_helpers.h"
+#include "stores/file_access.h"
 #include "stores/folder_choice.h"
 #include "stores/formats.h"
 #include "stores/registration.h"
@@ -63,7 +63,7 @@ bool Refuse_File(Program& program, const std::string& command) {
     std::string problem;
     if (command == "new") {
         if (single_file) problem = stores::Not_A_File(path);  // the store says when one is there already
-    } else if (row.identifier == stores::formats::Internet_Explorer) {
+    } else if (row.place == stores::Format_Place::Folder) {
         std::error_code ignored;
         if (!core::Is_Directory(path))
             problem = std::filesystem::exists(path.substr(0, path.size() - 1), ignored) ? "is not a folder"
@@ -137,7 +137,8 @@ bool Choose_File(Program& program, const Arguments& args, stores::Store_Context&
     program.state.Current_Format = format;
     program.state.Current_File = stores::Absolute_Bookmark_Path(args.file, format);
     // The shortcuts go inside the Favorites folder, as a registered one names it.
-    if (format == stores::formats::Internet_Explorer && program.state.Current_File.back() != '/')
+    const stores::Format_Row* row = stores::Find_Format(format);
+    if (row && row->place == stores::Format_Place::Folder && program.state.Current_File.back() != '/')
         program.state.Current_File += '/';
     if (!stores::Set_Format_Flags(context, program.state)) return false;
     if (Refuse_File(program, args.command)) return false;
@@ -255,7 +256,8 @@ int Add_Bookmark(Program& program, const Arguments& args, Console& console) {
     fields.Text3_0 = args.Value("name");
     // The window would name the shortcut after the URL, whose slashes and
     // colon no file name may hold: ask for the name instead.
-    if (program.state.Current_Format == stores::formats::Internet_Explorer && core::Is_No_Value(fields.Text4_0))
+    if (stores::Find_Format(program.state.Current_Format)->place == stores::Format_Place::Folder &&
+        core::Is_No_Value(fields.Text4_0))
         throw Usage_Error("an Internet shortcut is named by its description: give --description TEXT");
     if (program.state.Format_Flags & stores::Flag_FTP_Site) {
         stores::Decode_for_WS_FTP(program.state, fields.Text1_0);

@@ -96,12 +96,21 @@ std::optional<std::string> Read_File_If_Exists(const std::string& path) {
     return Read_File_Head_If_Exists(path, std::numeric_limits<std::size_t>::max());
 }
 
-std::optional<std::string> Read_File_Head_If_Exists(const std::string& path, std::size_t limit) {
+namespace {
+
+// The one loop that reads a whole file: `block` caps each read (0: as much as
+// the buffer holds), `limit` the bytes kept.
+std::optional<std::string> Read_Loop(const std::string& path, std::size_t limit, std::size_t block,
+                                     const Read_Progress& progress) {
     const int fd = Open_Regular_File(path);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
         throw Error_From_Errno(errno, path);
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
     std::string bytes;
     // Read straight into a buffer of the file's size (one more, so that the end
@@ -112,20 +121,34 @@ std::optional<std::string> Read_File_Head_If_Exists(const std::string& path, std
     std::size_t used = 0;
     while (used < limit) {
         if (used == bytes.size()) bytes.resize(std::min(std::max(capacity, bytes.size() * 2), limit));
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (got > 0) {
-            used += static_cast<std::size_t>(got);
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            throw Error_From_Errno(error, path);
-        }
+        std::size_t room = bytes.size() - used;
+        if (block > 0) room = std::min(room, block);
+        const std::size_t got = Read_Some(fd, bytes.data() + used, room, path);
+        if (got == 0) break;
+        used += got;
+        if (progress) progress(used, size);
     }
-    ::close(fd);
     bytes.resize(used);
     return bytes;
+}
+
+}  // namespace
+
+std::size_t Read_Some(int fd, char* into, std::size_t room, const std::string& path) {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, room);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throw Error_From_Errno(errno, path);
+    }
+}
+
+std::optional<std::string> Read_File_Head_If_Exists(const std::string& path, std::size_t limit) {
+    return Read_Loop(path, limit, 0, {});
+}
+
+std::optional<std::string> Read_File_In_Blocks(const std::string& path, std::size_t block,
+                                               const Read_Progress& progress) {
+    return Read_Loop(path, std::numeric_limits<std::size_t>::max(), block, progress);
 }
 
 namespace {

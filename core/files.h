@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,18 @@ std::optional<std::string> Read_File_If_Exists(const std::string& path);
 // when it does not exist; other failures throw. The buffer is never larger than
 // the file, so a look at the start of a large file costs only what it reads.
 std::optional<std::string> Read_File_Head_If_Exists(const std::string& path, std::size_t limit);
+
+// Told, after each block, how many bytes are read of how many the file held
+// when it was opened (0 when unknown).
+using Read_Progress = std::function<void(std::size_t done, std::size_t expected)>;
+// The whole file read in blocks of `block` bytes, telling `progress` after
+// each; nothing when it does not exist; other failures throw.
+std::optional<std::string> Read_File_In_Blocks(const std::string& path, std::size_t block,
+                                               const Read_Progress& progress);
+
+// One read(2) into `into`: the bytes read, 0 at the end. An interrupted read
+// is tried again; a failure throws naming `path`.
+std::size_t Read_Some(int fd, char* into, std::size_t room, const std::string& path);
 
 // Creates the folder and its missing parents.
 void Ensure_Directory(const std::string& path);

@@ -89,18 +89,10 @@ bool Filing::Fill() {
         end_ -= pos_;
         pos_ = 0;
     }
-    for (;;) {
-        const ssize_t got = ::read(fd_, in_.data() + end_, in_.size() - end_);
-        if (got > 0) {
-            end_ += static_cast<std::size_t>(got);
-            return true;
-        }
-        if (got == 0) {
-            drained_ = true;
-            return false;
-        }
-        if (errno != EINTR) throw Error_From_Errno(errno, file_name_);
-    }
+    const std::size_t got = Read_Some(fd_, in_.data() + end_, in_.size() - end_, file_name_);
+    end_ += got;
+    drained_ = got == 0;
+    return !drained_;
 }
 
 bool Filing::EndOfFile() {

@@ -8,4 +8,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "run.sh: no display to open the window on; start it from a desktop session (DISPLAY unset)." >&2
   exit 1
 fi
-exec "$top/build/app/markstow"
+exec "$top/build/app/qt/markstow"

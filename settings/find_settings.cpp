@@ -1,4 +1,4 @@
-#include "settings/start_up.h"
+#include "settings/option_settings.h"
 
 namespace settings {
 namespace {

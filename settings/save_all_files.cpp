@@ -1,5 +1,5 @@
 #include "core/text.h"
-#include "settings/start_up.h"
+#include "settings/file_list.h"
 
 namespace settings {
 

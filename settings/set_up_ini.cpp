@@ -1,5 +1,5 @@
 #include "core/text.h"
-#include "settings/start_up.h"
+#include "settings/option_settings.h"
 
 namespace settings {
 namespace {

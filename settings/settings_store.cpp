@@ -10,8 +10,18 @@ namespace settings {
 Settings_Store::Settings_Store(std::string path) : path_(std::move(path)) { Reload(); }
 
 void Settings_Store::Reload() {
+    // Stamped before reading: a file replaced meanwhile then reads as changed next time.
+    on_disk_stamp_ = core::Stamp_Of(path_);
     on_disk_ = core::Read_File_If_Exists(path_).value_or(std::string());
     text_ = core::Ini_Text::Parse(on_disk_, "\n");
+}
+
+void Settings_Store::Reload_If_Changed() {
+    if (core::Stamp_Of(path_) == on_disk_stamp_ && on_disk_stamp_.exists) {
+        text_ = core::Ini_Text::Parse(on_disk_, "\n");  // what was changed and not written is dropped
+        return;
+    }
+    Reload();
 }
 
 std::string Settings_Store::Get(std::string_view section, std::string_view key, std::string_view default_value) const {
@@ -60,7 +70,7 @@ void Settings_Store::Change(bool changed) {
 }
 
 void Settings_Store::Begin() {
-    core::Lock_And_Read(lock_, path_, [this] { Reload(); });
+    core::Lock_And_Read(lock_, path_, [this] { Reload_If_Changed(); });
 }
 
 void Settings_Store::Save() {
@@ -72,6 +82,7 @@ void Settings_Store::Save() {
     if (bytes == on_disk_) return;
     core::Write_File_Atomically(path_, bytes, core::File_Kind::Own);
     on_disk_ = std::move(bytes);
+    on_disk_stamp_ = core::Stamp_Of(path_);  // under the lock: no other writer came between
 }
 
 void Settings_Store::Update(const std::function<void()>& edit) {
@@ -80,7 +91,7 @@ void Settings_Store::Update(const std::function<void()>& edit) {
         edit();
         return;
     }
-    Reload();  // files are replaced whole: what is read is a whole file
+    Reload_If_Changed();  // files are replaced whole: what is read is a whole file
     trying_ = true;
     dirty_ = false;
     try {
@@ -88,7 +99,7 @@ void Settings_Store::Update(const std::function<void()>& edit) {
     } catch (...) {
         trying_ = false;
         dirty_ = false;
-        Reload();
+        Reload_If_Changed();
         throw;
     }
     trying_ = false;
@@ -103,6 +114,10 @@ void Settings_Store::Update(const std::function<void()>& edit) {
 Settings_Store::Batch::Batch(Settings_Store& store) : store_(store) {
     if (store_.batch_depth_ == 0 && !store_.trying_) store_.Begin();
     ++store_.batch_depth_;
+    if (store_.action_depth_ > 0 && !store_.action_holds_ && !store_.trying_) {
+        store_.action_holds_ = true;  // the action's own level: the lock stays to its end
+        ++store_.batch_depth_;
+    }
 }
 
 Settings_Store::Batch::~Batch() {
@@ -110,7 +125,7 @@ Settings_Store::Batch::~Batch() {
     if (store_.batch_depth_ == 1 && store_.dirty_ && !store_.trying_) {
         store_.dirty_ = false;
         try {
-            store_.Reload();  // what was not committed is not kept
+            store_.Reload_If_Changed();  // what was not committed is not kept
         } catch (...) {
             // The file could not be read again: the store keeps what it had.
         }
@@ -133,6 +148,38 @@ void Settings_Store::Batch::Commit() {
 
 void Settings_Store::Batch::End() noexcept {
     ended_ = true;
+    if (--store_.batch_depth_ == 0) store_.lock_.reset();
+}
+
+Settings_Store::Action::Action(Settings_Store& store) : store_(store) { ++store_.action_depth_; }
+
+Settings_Store::Action::~Action() {
+    if (ended_) return;
+    if (store_.action_holds_ && store_.batch_depth_ == 1 && store_.dirty_) {
+        store_.dirty_ = false;
+        try {
+            store_.Reload_If_Changed();  // what was not committed is not kept
+        } catch (...) {
+            // The file could not be read again: the store keeps what it had.
+        }
+    }
+    End();
+}
+
+void Settings_Store::Action::Commit() {
+    if (ended_) return;
+    struct Finish {
+        Action& action;
+        ~Finish() { action.End(); }
+    } finish{*this};
+    // Only the outermost action writes; the batches inside it have ended.
+    if (store_.action_depth_ == 1 && store_.action_holds_ && store_.batch_depth_ == 1 && store_.dirty_) store_.Save();
+}
+
+void Settings_Store::Action::End() noexcept {
+    ended_ = true;
+    if (--store_.action_depth_ > 0 || !store_.action_holds_) return;
+    store_.action_holds_ = false;
     if (--store_.batch_depth_ == 0) store_.lock_.reset();
 }
 

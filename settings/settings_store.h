@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/atomic_rewrite.h"
 #include "core/file_lock.h"
 #include "core/ini_text.h"
 #include "settings/setting_keys.h"
@@ -71,6 +72,27 @@ public:
         bool ended_ = false;
     };
 
+    // One user action's changes, written once at its end. Unlike a batch it
+    // takes no lock when it begins: the first batch inside it does (reading
+    // the file anew when it changed), and the lock is then held to the
+    // action's end. Questions asked before anything is stored (a file
+    // chooser) so never hold other copies of the program waiting.
+    class Action {
+    public:
+        explicit Action(Settings_Store& store);
+        ~Action();
+        Action(const Action&) = delete;
+        Action& operator=(const Action&) = delete;
+        // Writes what the action changed; throws as Batch::Commit does.
+        void Commit();
+
+    private:
+        void End() noexcept;
+
+        Settings_Store& store_;
+        bool ended_ = false;
+    };
+
     // Runs `edit` (which changes the store through Set and the like) on the
     // file as it stands, without the writers' lock: when it changes nothing,
     // that is all, so a reader never waits for a writer. When it does, it runs
@@ -82,12 +104,16 @@ private:
     void Begin();
     void Save();
     void Reload();
+    void Reload_If_Changed();  // reads only when the file is not the one last read or written
 
     std::string path_;
     core::Ini_Text text_;
     std::string on_disk_;                  // the file's bytes as last read or written
+    core::File_Stamp on_disk_stamp_;       // and which version of the file that was
     std::optional<core::File_Lock> lock_;  // held while a batch is open
     int batch_depth_ = 0;
+    int action_depth_ = 0;
+    bool action_holds_ = false;  // an action keeps the lock its first batch took
     bool dirty_ = false;
     bool trying_ = false;  // Update's first run: no lock taken, nothing written
 };

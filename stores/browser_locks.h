@@ -1,22 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/processes.h"
+
 namespace stores {
 
-// What tells whether a browser runs on a profile: a lock link it makes when it
+// A browser tells that it runs on a profile by a lock link it makes when it
 // starts, naming this computer and its pid (Chromium's "SingletonLock" reads
-// "host-pid", Firefox's "lock" "address:+pid").
-struct Profile_Lock_Probe {
-    std::string host;                 // this computer's name
-    std::function<bool(long)> alive;  // whether a process of this computer runs
-    // When a live process started, in seconds since 1970; nothing when that
-    // cannot be told (no /proc, a process hidden from this user).
-    std::function<std::optional<double>(long)> started = {};
-};
-Profile_Lock_Probe System_Lock_Probe();
+// "host-pid", Firefox's "lock" "address:+pid"); `processes` tells whether that
+// pid runs here.
 
 // What the lock link at `link` names, or nothing when there is no such link.
 std::optional<std::string> Lock_Link_Target(const std::string& link);
@@ -25,6 +19,6 @@ std::optional<std::string> Lock_Link_Target(const std::string& link);
 // `link`. After a crash and a reboot the pid may name an unrelated process: one
 // that started clearly after the link was made cannot own it. Whatever cannot
 // be told counts as the owner, so nothing is written under a running browser.
-bool Lock_Owner_Runs(const std::string& link, long pid, const Profile_Lock_Probe& probe);
+bool Lock_Owner_Runs(const std::string& link, long pid, const platform::Processes& processes);
 
 }  // namespace stores

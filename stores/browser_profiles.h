@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/start_up.h"
+#include "settings/file_list.h"
 
 namespace stores {
 

@@ -20,7 +20,7 @@
 #include "stores/firefox_places.h"
 #include "stores/format_check.h"
 #include "stores/formats.h"
-#include "stores/holding.h"
+#include "stores/running_program.h"
 #include "stores/store_refusals.h"
 
 namespace stores {
@@ -572,33 +572,14 @@ std::string Browser_Name(const std::string& user_data) {
     return std::string(formats::Chromium);
 }
 
-// Whether the user lets the bookmark wait in the holding file while the
-// browser runs; tells the user and sets Write_Failed when not.
-bool Hold_While_Running(Store_Context& context, Bookmark_State& state, const std::string& browser) {
-    std::string text =
-        browser + " is running.\n\nCannot add to the " + browser + " bookmark file\n\n" + state.Current_File + "\n\n";
-    if (context.Options.Use_Holding_For_Netscape) {
-        if (state.Use_Holding_File) return true;  // asked already
-        text += "Save bookmark in holding file? Markstow will add this bookmark to your " + browser +
-                " bookmark file once you close " + browser + "\r\n";
-        if (platform::Ask(context.Dialogs, text, platform::Icon::Exclamation, {}, platform::help::Netscape_Running))
-            return true;
-    } else {
-        text += context.Files.size() == 1 ? "Please retry later."
-                                          : "Please retry later or select an alternative bookmark file";
-        platform::Tell(context.Dialogs, text, platform::Icon::Exclamation, platform::help::Netscape_Running);
-    }
-    state.Write_Failed = true;
-    return false;
-}
-
 // The tree a bridge lists: the browser's own roots in its order, as the file keeps them.
 const Bridge_Tree_Shape Bridge_Shape{{}, {Roots[0].title, Roots[1].title, Roots[2].title}, true, false};
 
 // The bridge of the browser running on the profile of `file`, when it answers;
 // `browser` names the browser that runs, if any.
-std::optional<Browser_Bridge> Running_Bridge(const std::string& file, std::optional<std::string>& browser) {
-    browser = Chromium_Running_On(file, System_Lock_Probe());
+std::optional<Browser_Bridge> Running_Bridge(const Store_Context& context, const std::string& file,
+                                             std::optional<std::string>& browser) {
+    browser = Chromium_Running_On(file, context.Processes);
     if (!browser) return std::nullopt;
     return Browser_Bridge::Open(file, Bridge_Shape, *browser);
 }
@@ -613,9 +594,9 @@ void File_Entry(Store_Context& context, Bookmark_State& state, Browser_Bridge& b
 
 // ---- The procedures
 
-bool Read_Chromium_Folders(Store_Context&, const Bookmark_State& state, Folder_List& folders) {
+bool Read_Chromium_Folders(Store_Context& context, const Bookmark_State& state, Folder_List& folders) {
     std::optional<std::string> browser;
-    if (const auto bridge = Running_Bridge(state.Current_File, browser)) {
+    if (const auto bridge = Running_Bridge(context, state.Current_File, browser)) {
         bridge->List_Folders(folders);
         return true;
     }
@@ -628,31 +609,16 @@ bool Read_Chromium_Folders(Store_Context&, const Bookmark_State& state, Folder_L
     return true;
 }
 
+// A browser running on the profile was asked about by the dispatch: the entry
+// goes in through its bridge, or into the file.
 void Write_Chromium_Entry(Store_Context& context, Bookmark_State& state, const std::string& entry) {
-    state.Write_Failed = false;
-    std::string problem;
-    const std::optional<Json> parsed = Parse_Entry(entry, problem);
-    if (!parsed) {
-        Refuse_Entry(context, state, "The bookmark", state.Current_File, problem);
-        return;
-    }
-    std::optional<std::string> browser;
-    if (auto bridge = Running_Bridge(state.Current_File, browser))
-        return File_Entry(context, state, *bridge, *parsed, Chosen_Folder(state));
-    if (browser) {
-        if (!Hold_While_Running(context, state, *browser)) return;
-        Hold_Bookmark(context, formats::Chromium, entry, state.Current_File, Chosen_Folder(state));
-        state.Use_Holding_File = false;
-        state.Holding_Timer_Enabled = true;
-        return;
-    }
     Write_URL_to_Chromium(context, state, entry, state.Current_File, Chosen_Folder(state));
 }
 
 bool Duplicate_Chromium_URL(Store_Context& context, Bookmark_State& state) {
     const std::string stored = Chromium_Url_Form(state.Bookmark_URL);
     std::optional<std::string> browser;
-    if (const auto bridge = Running_Bridge(state.Current_File, browser)) {
+    if (const auto bridge = Running_Bridge(context, state.Current_File, browser)) {
         const auto title = bridge->Title_Of({stored, state.Bookmark_URL});
         return title && Declines_Duplicate(context, "Bookmark \n" + state.Bookmark_URL + " " + *title +
                                                         "\nhas been found in your bookmark file");
@@ -707,12 +673,12 @@ void Add_Chromium_Folder(Store_Context& context, Bookmark_State& state, const st
     entry["name"] = name;
     entry["type"] = "folder";
     std::optional<std::string> browser;
-    if (auto bridge = Running_Bridge(state.Current_File, browser))
+    if (auto bridge = Running_Bridge(context, state.Current_File, browser))
         return File_Entry(context, state, *bridge, entry, Chosen_Folder(state));
     if (browser) {
         platform::Tell(context.Dialogs,
-                       *browser + " is running.\n\nCannot add a new folder to the " + *browser + " bookmark file\n\n" +
-                           state.Current_File + "\n\nPlease retry later.",
+                       Running_Text(Running_Words::Bookmark_File, *browser, "a new folder", state.Current_File) +
+                           "Please retry later.",
                        platform::Icon::Exclamation, platform::help::Netscape_Running);
         state.Write_Failed = true;
         return;
@@ -757,7 +723,7 @@ std::optional<std::string> Chromium_Checksum(std::string_view document, bool sha
     return sha256 ? sha : md5;
 }
 
-std::optional<std::string> Chromium_Running_On(const std::string& path, const Profile_Lock_Probe& probe) {
+std::optional<std::string> Chromium_Running_On(const std::string& path, const platform::Processes& processes) {
     const std::string profile = core::Folder_Of(core::Resolve_Link(path));
     for (const std::string& folder : {profile, core::Folder_Of(profile)}) {
         const std::string link = folder + "/SingletonLock";
@@ -767,20 +733,21 @@ std::optional<std::string> Chromium_Running_On(const std::string& path, const Pr
         const auto dash = lock.rfind('-');
         long long pid = 0;
         // A lock that cannot be read, or one taken elsewhere, cannot be checked: it holds.
-        if (dash == std::string_view::npos || lock.substr(0, dash) != probe.host ||
+        if (dash == std::string_view::npos || lock.substr(0, dash) != processes.Host_Name() ||
             !core::Parse_Whole_Number(lock.substr(dash + 1), pid) || pid <= 0 ||
-            Lock_Owner_Runs(link, static_cast<long>(pid), probe))
+            Lock_Owner_Runs(link, static_cast<long>(pid), processes))
             return Browser_Name(folder);
     }
     return std::nullopt;
 }
 
-bool Chromium_Runs(const Store_Context&, const std::string& path) {
+std::optional<std::string> Chromium_Runs(const Store_Context& context, const std::string& path) {
     std::optional<std::string> browser;
-    return !Running_Bridge(path, browser) && browser;
+    if (Running_Bridge(context, path, browser)) return std::nullopt;
+    return browser;
 }
 
-bool Chromium_Holds(const std::string& entry, const std::string& path) {
+bool Chromium_Holds(const Store_Context& context, const std::string& entry, const std::string& path) {
     std::string problem;
     const std::optional<Json> parsed = Parse_Entry(entry, problem);
     if (!parsed) return false;
@@ -790,7 +757,8 @@ bool Chromium_Holds(const std::string& entry, const std::string& path) {
     const bool folder = Is_Folder(*parsed);
     // The browser writes its file a while after a change: its own tree knows at once.
     std::optional<std::string> browser;
-    if (const auto bridge = folder ? std::nullopt : Running_Bridge(path, browser)) return bridge->Holds(url, name);
+    if (const auto bridge = folder ? std::nullopt : Running_Bridge(context, path, browser))
+        return bridge->Holds(url, name);
     const Bookmarks bookmarks = Read_File(path);
     bool found = false;
     Walk_Roots(bookmarks.document, [&](const Json& node, int) {
@@ -812,7 +780,8 @@ void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const 
         return;
     }
     std::optional<std::string> browser;
-    if (auto bridge = Running_Bridge(file, browser)) return File_Entry(context, state, *bridge, *parsed, wanted);
+    if (auto bridge = Running_Bridge(context, file, browser))
+        return File_Entry(context, state, *bridge, *parsed, wanted);
     bool placed = false;
     Failing_On_Error(state, [&] {
         core::Rewrite_File(file, [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
@@ -835,5 +804,16 @@ void Write_URL_to_Chromium(Store_Context& context, Bookmark_State& state, const 
     });
     if (!placed) Refuse_Missing_Folder(context, state, wanted.Name);
 }
+
+const Running_Program Chromium_Program{Chromium_Runs,
+                                       nullptr,
+                                       [](std::string_view entry) {
+                                           std::string problem;
+                                           Parse_Entry(std::string(entry), problem);
+                                           return problem;
+                                       },
+                                       Write_URL_to_Chromium,
+                                       Chromium_Holds,
+                                       Running_Words::Bookmark_File};
 
 }  // namespace stores

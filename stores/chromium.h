@@ -59,14 +59,14 @@ std::optional<std::string> Chromium_Checksum(std::string_view document, bool sha
 // `path` (its lock is in the file's folder or the one above it), or nothing.
 // A lock taken on another computer counts as running: its process cannot be
 // seen from here, and that browser would overwrite the file all the same.
-std::optional<std::string> Chromium_Running_On(const std::string& path, const Profile_Lock_Probe& probe);
-// Whether a browser runs on the profile with no bridge to file through
-// (stores/browser_bridge.h); the holding file's check.
-bool Chromium_Runs(const Store_Context& context, const std::string& path);
+std::optional<std::string> Chromium_Running_On(const std::string& path, const platform::Processes& processes);
+// The browser running on the profile with no bridge to file through
+// (stores/browser_bridge.h), or nothing: Chromium_Program's check.
+std::optional<std::string> Chromium_Runs(const Store_Context& context, const std::string& path);
 
 // Whether the file holds a node written from the held entry: its type, name,
 // address and date added, to the microsecond, are the entry's.
-bool Chromium_Holds(const std::string& entry, const std::string& path);
+bool Chromium_Holds(const Store_Context& context, const std::string& entry, const std::string& path);
 
 // Places the entry (a node as Chromium_Procedures.Entry makes it: JSON on one
 // line, without id and guid) first or last in the chosen folder of that name

@@ -7,7 +7,8 @@
 #include "core/text.h"
 #include "platform/help.h"
 #include "settings/setting_keys.h"
-#include "stores/file_helpers.h"
+#include "stores/file_access.h"
+#include "stores/trim_nulls.h"
 #include "stores/formats.h"
 #include "stores/ie_favorites.h"
 

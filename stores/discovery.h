@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "settings/settings_store.h"
-#include "settings/start_up.h"
+#include "settings/file_list.h"
 #include "stores/bookmark_state.h"
 #include "stores/registered_files.h"
 #include "stores/store_context.h"

@@ -28,7 +28,7 @@
 #include "stores/firefox_image.h"
 #include "stores/firefox_places.h"
 #include "stores/formats.h"
-#include "stores/holding.h"
+#include "stores/running_program.h"
 #include "stores/store_refusals.h"
 
 namespace stores {
@@ -299,7 +299,7 @@ private:
 
 // Copies of the database earlier versions left among the temporary files
 // are looked for once in each process and temporary folder.
-void Tidy_Earlier_Copies() {
+void Tidy_Earlier_Copies(const platform::Processes& processes) {
     static std::mutex mutex;
     static std::set<std::string> tidied;
     std::error_code error;
@@ -310,7 +310,7 @@ void Tidy_Earlier_Copies() {
         if (!tidied.insert(folder).second) return;
     }
     try {
-        Remove_Stale_Places_Copies(folder);
+        Remove_Stale_Places_Copies(folder, processes);
     } catch (const std::exception&) {
         // Tidying is no part of the operation asked for.
     }
@@ -388,14 +388,11 @@ const Listed_Folder* Find_Folder(const std::vector<Listed_Folder>& tree, Folder_
     return found;
 }
 
-std::string Running_Text(std::string_view what, const std::string& file) {
-    return "Firefox is running.\n\nCannot add " + std::string(what) + " to the Firefox bookmark database\n\n" + file +
-           "\n\n";
-}
-
 void Refuse_In_Use(Store_Context& context, Bookmark_State& state, std::string_view what, const std::string& file) {
     state.Write_Failed = true;
-    platform::Tell(context.Dialogs, Running_Text(what, file) + "Please close Firefox and retry.",
+    platform::Tell(context.Dialogs,
+                   Running_Text(Running_Words::Bookmark_Database, "Firefox", what, file) +
+                       "Please close Firefox and retry.",
                    platform::Icon::Exclamation);
 }
 
@@ -526,7 +523,7 @@ Insert_Outcome Insert_Waiting(Store_Context& context, Bookmark_State& state, con
     const core::File_Lock lock(path);
     std::minstd_rand random(std::random_device{}());
     for (;;) {
-        const bool firefox = Firefox_Profile_In_Use(path);
+        const bool firefox = Firefox_Profile_In_Use(context.Processes, path);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now()).count();
         try {
             Places places(path, true, firefox ? Busy_Wait_Ms : static_cast<int>(std::max<long long>(left, 0)));
@@ -534,7 +531,7 @@ Insert_Outcome Insert_Waiting(Store_Context& context, Bookmark_State& state, con
                                                                           : Insert_Outcome::No_Folder;
         } catch (const Sqlite_Failure& failure) {
             if (!failure.Busy()) throw Places_Error(path, failure);
-            if (firefox || Firefox_Profile_In_Use(path)) return Insert_Outcome::Firefox_Holds;
+            if (firefox || Firefox_Profile_In_Use(context.Processes, path)) return Insert_Outcome::Firefox_Holds;
             if (Clock::now() >= give_up) throw Busy_Error(path);
         }
         // Apart by a random pause, so two that gave up together do not meet again.
@@ -545,7 +542,7 @@ Insert_Outcome Insert_Waiting(Store_Context& context, Bookmark_State& state, con
 void Insert_Item(Store_Context& context, Bookmark_State& state, const New_Item& item, const std::string& path,
                  const Folder_Choice& chosen, std::string_view what) {
     state.Write_Failed = false;
-    Tidy_Earlier_Copies();
+    Tidy_Earlier_Copies(context.Processes);
     Insert_Outcome outcome = Insert_Outcome::Done;
     Failing_On_Error(state, [&] { outcome = Insert_Waiting(context, state, item, path, chosen); });
     // Told only once the database and the lock are let go, so nobody is kept waiting on them.
@@ -563,8 +560,9 @@ const Bridge_Tree_Shape Bridge_Shape{{{Roots[0].guid, Roots[0].shown},
                                      true};
 
 // The bridge of the Firefox running on the profile of `places_path`, when it answers.
-std::optional<Browser_Bridge> Running_Bridge(const std::string& places_path, Profile_Check in_use) {
-    if (!in_use(places_path)) return std::nullopt;
+std::optional<Browser_Bridge> Running_Bridge(const Store_Context& context, const std::string& places_path,
+                                             Profile_Check in_use = Firefox_Profile_In_Use) {
+    if (!in_use(context.Processes, places_path)) return std::nullopt;
     return Browser_Bridge::Open(places_path, Bridge_Shape, "Firefox");
 }
 
@@ -578,7 +576,7 @@ Bridge_Item Item_Of(const std::string& entry) {
 // An item other than a bookmark, added unless Firefox holds the profile with no bridge to it.
 void Add_Item(Store_Context& context, Bookmark_State& state, const New_Item& item, std::string_view what,
               Profile_Check in_use) {
-    if (in_use(state.Current_File)) {
+    if (in_use(context.Processes, state.Current_File)) {
         auto bridge = Browser_Bridge::Open(state.Current_File, Bridge_Shape, "Firefox");
         if (!bridge) return Refuse_In_Use(context, state, what, state.Current_File);
         return bridge->File(context, state, {Firefox_Title(item.title), std::nullopt, item.type == Separator},
@@ -598,8 +596,10 @@ bool Refuses_Url(Store_Context& context, Bookmark_State& state, const std::strin
     return true;
 }
 
+// A Firefox holding the profile was asked about by the dispatch: the entry goes
+// in through its bridge, or into the database.
 void Write_Entry(Store_Context& context, Bookmark_State& state, const std::string& entry) {
-    Save_To_Firefox(context, state, entry);
+    Write_URL_to_Firefox(context, state, entry, state.Current_File, Chosen_Folder(state));
 }
 
 void Add_Folder_Entry(Store_Context& context, Bookmark_State& state, const std::string& name) {
@@ -626,7 +626,7 @@ const Store_Procedures Firefox_Procedures{
     Firefox_Format_Problem,
     [](Store_Context& context, Bookmark_State& state) { Add_Firefox_Separator(context, state); }};
 
-bool Firefox_Profile_In_Use(const std::string& places_path) {
+bool Firefox_Profile_In_Use(const platform::Processes& processes, const std::string& places_path) {
     // Firefox's locks stand beside the database itself, not beside a link to it.
     const std::string profile = core::Folder_Of(core::Resolve_Link(places_path));
     // The "lock" link reads "address:+pid" while Firefox runs; one left by a
@@ -636,7 +636,7 @@ bool Firefox_Profile_In_Use(const std::string& places_path) {
         const auto plus = target->rfind('+');
         long long pid = 0;
         if (plus != std::string::npos && core::Parse_Whole_Number(target->substr(plus + 1), pid) && pid > 0 &&
-            Lock_Owner_Runs(link, static_cast<long>(pid), System_Lock_Probe()))
+            Lock_Owner_Runs(link, static_cast<long>(pid), processes))
             return true;
     }
     const int fd = ::open((profile + "/.parentlock").c_str(), O_RDONLY | O_CLOEXEC);
@@ -653,10 +653,10 @@ bool Firefox_Profile_In_Use(const std::string& places_path) {
 // another program keeps it locked or while it cannot be written. False when
 // neither can be read; a database that is no places database is refused.
 template <typename Reader>
-bool Read_Places(const std::string& path, Reader read) {
-    Tidy_Earlier_Copies();
+bool Read_Places(const platform::Processes& processes, const std::string& path, Reader read) {
+    Tidy_Earlier_Copies(processes);
     // Firefox holds its database as long as it runs: that is not waited for.
-    if (!Firefox_Profile_In_Use(path)) {
+    if (!Firefox_Profile_In_Use(processes, path)) {
         try {
             const Places places(path, false, Busy_Wait_Ms);
             read(places.Db());
@@ -679,11 +679,10 @@ bool Read_Places(const std::string& path, Reader read) {
     }
 }
 
-void Read_Firefox_Folders(Store_Context&, const Bookmark_State& state, Folder_List& folders) {
-    if (const auto bridge = Running_Bridge(state.Current_File, Firefox_Profile_In_Use))
-        return bridge->List_Folders(folders);
+void Read_Firefox_Folders(Store_Context& context, const Bookmark_State& state, Folder_List& folders) {
+    if (const auto bridge = Running_Bridge(context, state.Current_File)) return bridge->List_Folders(folders);
     std::vector<Listed_Folder> tree;
-    if (!Read_Places(state.Current_File, [&](sqlite3* db) { tree = Folder_Tree(db); })) {
+    if (!Read_Places(context.Processes, state.Current_File, [&](sqlite3* db) { tree = Folder_Tree(db); })) {
         // The roots are the same in every profile.
         for (const Root& root : Roots) folders.push_back({std::string(root.shown), 0});
         return;
@@ -691,46 +690,22 @@ void Read_Firefox_Folders(Store_Context&, const Bookmark_State& state, Folder_Li
     for (auto& folder : tree) folders.push_back(std::move(folder.item));
 }
 
-bool Firefox_Runs(const Store_Context&, const std::string& places_path) {
-    return Firefox_Profile_In_Use(places_path) && !Browser_Bridge::Open(places_path, Bridge_Shape, "Firefox");
+std::optional<std::string> Firefox_Runs(const Store_Context& context, const std::string& places_path) {
+    if (!Firefox_Profile_In_Use(context.Processes, places_path) ||
+        Browser_Bridge::Open(places_path, Bridge_Shape, "Firefox"))
+        return std::nullopt;
+    return std::string(formats::Firefox);
 }
 
 std::string Firefox_Entry(const Store_Context&, const Bookmark_State& state) {
     return Firefox_Url_Form(state.Bookmark_URL) + " " + state.Bookmark_Description;
 }
 
-void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry, Profile_Check in_use) {
-    state.Write_Failed = false;
-    const std::string& file = state.Current_File;
-    if (Refuses_Url(context, state, entry, file)) return;  // not held either: it could never be written
-    if (!state.Use_Holding_File && in_use(file)) {
-        if (auto bridge = Browser_Bridge::Open(file, Bridge_Shape, "Firefox"))
-            return bridge->File(context, state, Item_Of(entry), Chosen_Folder(state), Bookmark_Words);
-        if (!context.Options.Use_Holding_For_Netscape) return Refuse_In_Use(context, state, Bookmark_Words, file);
-        if (!platform::Ask(context.Dialogs,
-                           Running_Text(Bookmark_Words, file) +
-                               "Save bookmark in holding file? Markstow will add this bookmark to your Firefox "
-                               "bookmark database once you close Firefox",
-                           platform::Icon::Exclamation, {}, platform::help::Netscape_Running)) {
-            state.Write_Failed = true;
-            return;
-        }
-        state.Use_Holding_File = true;
-    }
-    if (state.Use_Holding_File) {
-        Hold_Bookmark(context, formats::Firefox, entry, file, Chosen_Folder(state));
-        state.Use_Holding_File = false;
-        state.Holding_Timer_Enabled = true;
-        return;
-    }
-    Write_URL_to_Firefox(context, state, entry, file, Chosen_Folder(state));
-}
-
 void Write_URL_to_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
                           const std::string& file, const Folder_Choice& folder) {
     state.Write_Failed = false;
     if (Refuses_Url(context, state, entry, file)) return;
-    if (auto bridge = Running_Bridge(file, Firefox_Profile_In_Use))
+    if (auto bridge = Running_Bridge(context, file))
         return bridge->File(context, state, Item_Of(entry), folder, Bookmark_Words);
     const auto blank = entry.find(' ');
     const std::string url = entry.substr(0, blank);
@@ -749,12 +724,12 @@ void Add_Firefox_Separator(Store_Context& context, Bookmark_State& state, Profil
 bool Duplicate_Firefox_URL(Store_Context& context, Bookmark_State& state) {
     const std::string url = Firefox_Url_Form(state.Bookmark_URL);
     std::optional<std::string> title;
-    if (const auto bridge = Running_Bridge(state.Current_File, Firefox_Profile_In_Use)) {
+    if (const auto bridge = Running_Bridge(context, state.Current_File)) {
         title = bridge->Title_Of({url});
         return title && Declines_Duplicate(context, "Bookmark \n" + url + " " + *title +
                                                         "\nhas been found in your bookmark file");
     }
-    Read_Places(state.Current_File, [&](sqlite3* db) {
+    Read_Places(context.Processes, state.Current_File, [&](sqlite3* db) {
         Statement find(db,
                        "SELECT IFNULL(b.title, '') FROM moz_bookmarks b JOIN moz_places h ON h.id = b.fk "
                        "JOIN moz_bookmarks p ON p.id = b.parent WHERE h.url_hash = ? AND h.url = ? AND b.type = 1 "
@@ -767,14 +742,14 @@ bool Duplicate_Firefox_URL(Store_Context& context, Bookmark_State& state) {
     return Declines_Duplicate(context, "Bookmark \n" + url + " " + *title + "\nhas been found in your bookmark file");
 }
 
-bool Firefox_Holds(const std::string& entry, const std::string& path) {
+bool Firefox_Holds(const Store_Context& context, const std::string& entry, const std::string& path) {
     const auto blank = entry.find(' ');
     const std::string url = Firefox_Url_Form(entry.substr(0, blank));
     const std::string title = Firefox_Title(blank == std::string::npos ? std::string() : entry.substr(blank + 1));
     // Firefox writes its database a moment after a change: its own tree knows at once.
-    if (const auto bridge = Running_Bridge(path, Firefox_Profile_In_Use)) return bridge->Holds(url, title);
+    if (const auto bridge = Running_Bridge(context, path)) return bridge->Holds(url, title);
     bool found = false;
-    Read_Places(path, [&](sqlite3* db) {
+    Read_Places(context.Processes, path, [&](sqlite3* db) {
         Statement find(db,
                        "SELECT 1 FROM moz_bookmarks b JOIN moz_places h ON h.id = b.fk WHERE h.url_hash = ? AND "
                        "h.url = ? AND b.type = 1 AND IFNULL(b.title, '') = ? LIMIT 1");
@@ -802,5 +777,11 @@ std::string Firefox_Format_Problem(std::string_view bytes) {
     sqlite3_close_v2(db);
     return problem;
 }
+
+const Running_Program Firefox_Program{
+    Firefox_Runs, nullptr,
+    // The URL as stored holds no blank, so the first one ends it.
+    [](std::string_view entry) { return Firefox_Url_Problem(entry.substr(0, entry.find(' '))); }, Write_URL_to_Firefox,
+    Firefox_Holds, Running_Words::Bookmark_Database};
 
 }  // namespace stores

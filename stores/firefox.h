@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/processes.h"
 #include "stores/bookmark_state.h"
 #include "stores/folder_choice.h"
 #include "stores/store_context.h"
@@ -28,14 +30,14 @@ inline constexpr std::string_view Firefox_Mobile = "Mobile Bookmarks";
 // Whether Firefox holds the profile the database is in: its "lock" link names
 // a live process that may have made it, or another process holds
 // ".parentlock" locked.
-bool Firefox_Profile_In_Use(const std::string& places_path);
-using Profile_Check = bool (*)(const std::string& places_path);
-// Whether Firefox holds the profile with no bridge to file through
-// (stores/browser_bridge.h): the holding file's check.
-bool Firefox_Runs(const Store_Context& context, const std::string& places_path);
+bool Firefox_Profile_In_Use(const platform::Processes& processes, const std::string& places_path);
+using Profile_Check = bool (*)(const platform::Processes& processes, const std::string& places_path);
+// "Firefox" while it holds the profile with no bridge to file through
+// (stores/browser_bridge.h), else nothing: Firefox_Program's check.
+std::optional<std::string> Firefox_Runs(const Store_Context& context, const std::string& places_path);
 
 // Whether the database holds a bookmark of the held entry's address and title.
-bool Firefox_Holds(const std::string& entry, const std::string& places_path);
+bool Firefox_Holds(const Store_Context& context, const std::string& entry, const std::string& places_path);
 
 // The folders, read from the database, or while Firefox holds it from its
 // image in memory (the file with its write-ahead log), which leaves no copy on disk.
@@ -45,20 +47,13 @@ void Read_Firefox_Folders(Store_Context& context, const Bookmark_State& state, F
 // holds no blank), a blank, and the title (Bookmark_Description).
 std::string Firefox_Entry(const Store_Context& context, const Bookmark_State& state);
 
-// Saves the entry in Current_File under Current_Section. A URL Firefox itself
-// would refuse (Firefox_Url_Problem) is refused, told and neither written nor
-// held. While Firefox holds the profile and no bridge to it answers (through
-// one the entry goes in at once), the entry waits in the holding file when the user agreed to
-// (Use_Holding_File, or the question asked here when the holding option is
-// on); otherwise the user is told and Write_Failed is set.
-void Save_To_Firefox(Store_Context& context, Bookmark_State& state, const std::string& entry,
-                     Profile_Check in_use = Firefox_Profile_In_Use);
-
 // Places the entry first or last in the chosen folder of the database (of those
 // with its name, the one at its occurrence in the folder list), as the options
-// say, with no question asked: the holding file's writer. While Firefox holds
-// the profile and its bridge answers, the entry goes through the bridge. A folder that is not
-// there, or a database Firefox keeps locked, is told and sets Write_Failed; a
+// say, with no question asked: the store's writer and the holding file's (the
+// dispatch asked about a running Firefox, stores/running_program.h). While
+// Firefox holds the profile and its bridge answers, the entry goes through the
+// bridge. A folder that is not there, or a database Firefox keeps locked, is
+// told and sets Write_Failed; a
 // database this store does not write (another schema, corrupt, read-only)
 // throws core::Run_Error; a URL Firefox would refuse is told and sets
 // Write_Failed. Titles are cut as Firefox cuts them (Firefox_Title). Another

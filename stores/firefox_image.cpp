@@ -1,7 +1,5 @@
 #include "stores/firefox_image.h"
 
-#include <dirent.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,31 +89,6 @@ std::time_t Last_Change(const std::string& folder, const struct stat& info) {
     return newest;
 }
 
-// What the open descriptors of every process this one may look into name,
-// of those under `folder`.
-std::vector<std::string> Open_Files_Under(const std::string& folder) {
-    std::vector<std::string> open;
-    DIR* processes = ::opendir("/proc");
-    if (!processes) return open;
-    while (const dirent* process = ::readdir(processes)) {
-        if (!std::all_of(process->d_name, process->d_name + std::strlen(process->d_name),
-                         [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const std::string fds = std::string("/proc/") + process->d_name + "/fd";
-        DIR* descriptors = ::opendir(fds.c_str());
-        if (!descriptors) continue;  // gone meanwhile, or another user's
-        while (const dirent* fd = ::readdir(descriptors)) {
-            char target[PATH_MAX];
-            const ssize_t size = ::readlink((fds + "/" + fd->d_name).c_str(), target, sizeof target);
-            if (size > 0 && std::string_view(target, static_cast<std::size_t>(size)).rfind(folder, 0) == 0)
-                open.emplace_back(target, static_cast<std::size_t>(size));
-        }
-        ::closedir(descriptors);
-    }
-    ::closedir(processes);
-    return open;
-}
-
 }  // namespace
 
 std::string Places_With_Log(std::string file, std::string_view log) {
@@ -170,7 +143,7 @@ std::optional<std::string> Read_Places_Image(const std::string& path) {
     return std::nullopt;
 }
 
-void Remove_Stale_Places_Copies(const std::string& temp_folder) {
+void Remove_Stale_Places_Copies(const std::string& temp_folder, const platform::Processes& processes) {
     std::error_code error;
     const fs::path folder = fs::canonical(temp_folder, error);
     if (error) return;
@@ -186,7 +159,7 @@ void Remove_Stale_Places_Copies(const std::string& temp_folder) {
         if (now - Last_Change(copy, info) >= Settled_Seconds) settled.push_back(copy);
     }
     if (settled.empty()) return;
-    const auto open = Open_Files_Under((folder / std::string(Copy_Prefix)).string());
+    const auto open = processes.Open_Files_Under((folder / std::string(Copy_Prefix)).string());
     for (const auto& copy : settled) {
         const std::string inside = copy + "/";
         if (std::none_of(open.begin(), open.end(), [&](const std::string& file) { return file.rfind(inside, 0) == 0; }))

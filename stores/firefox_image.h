@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/processes.h"
+
 namespace stores {
 
 // Firefox keeps its places database to itself while it runs (exclusive
@@ -33,6 +35,6 @@ std::optional<std::string> Read_Places_Image(const std::string& path);
 // "markstow-places-XXXXXX" among the temporary files, which stayed there when
 // they were killed mid-read. Removes those of this user that no process holds
 // a file of open and that have not changed for a minute.
-void Remove_Stale_Places_Copies(const std::string& temp_folder);
+void Remove_Stale_Places_Copies(const std::string& temp_folder, const platform::Processes& processes);
 
 }  // namespace stores

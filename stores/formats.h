@@ -6,6 +6,7 @@
 
 #include "capture/format_flags.h"
 #include "stores/folder_choice.h"
+#include "stores/running_program.h"
 #include "stores/store_procedures.h"
 
 namespace stores {
@@ -58,6 +59,13 @@ struct File_Dialog {
     std::string_view proposed_name;
 };
 
+// Where a format's bookmarks live.
+enum class Format_Place {
+    File,         // one file the user picks (or a new one the store makes)
+    Folder,       // a folder of shortcut files, one a bookmark, named by its description
+    Pseudo_Path,  // a name standing for settings kept elsewhere (FTP Explorer's profiles)
+};
+
 struct Format_Row {
     std::string_view identifier;
     std::string_view label;  // as the format choice shows it
@@ -70,12 +78,17 @@ struct Format_Row {
     File_Dialog dialog;
     const Store_Procedures* procedures;
     Folder_Names folder_names = Folder_Names::Ignoring_Case;
+    Format_Place place = Format_Place::File;
+    // The program that rewrites the file while it runs, whose bookmarks then
+    // wait in the holding file; nullptr for a format with none.
+    const Running_Program* program = nullptr;
 };
 
 inline constexpr std::string_view Hotlist_Filter = "All files (*.*)|*.*|Hotlist files (*.hot)|*.hot";
 
 // Every format, in the order the File tab offers them. Adding a format is a row
-// here and its store's source file, whose procedures store_procedures.h names.
+// here and its store's source file, whose procedures store_procedures.h names
+// (and, for a program that rewrites its file while it runs, running_program.h).
 inline constexpr std::array Format_Table{
     Format_Row{formats::Netscape,
                "Netscape",
@@ -85,7 +98,10 @@ inline constexpr std::array Format_Table{
                "Top Level of Listing",
                {"All files (*.*)|*.*|Bookmark files (*.htm,*.html)|*.htm;*.html",
                 "Markstow - Select Netscape Format bookmark file", ".htm", false, ""},
-               &Netscape_Procedures},
+               &Netscape_Procedures,
+               Folder_Names::Ignoring_Case,
+               Format_Place::File,
+               &Netscape_Program},
     Format_Row{formats::WS_FTP,
                "WS_FTP",
                Flag_FTP_Site | Flag_Single_File | Flag_WS_FTP_Fields | Flag_Duplicate_Check,
@@ -102,7 +118,9 @@ inline constexpr std::array Format_Table{
                Top_Entry_Place::Above_Folders,
                "In Favorites Folder",
                {"", "", "", false, ""},
-               &IE_Favorites_Procedures},
+               &IE_Favorites_Procedures,
+               Folder_Names::Ignoring_Case,
+               Format_Place::Folder},
     Format_Row{formats::Internet_Explorer_16,
                "Internet Explorer 16 bit",
                Flag_Single_File,
@@ -146,7 +164,9 @@ inline constexpr std::array Format_Table{
                Top_Entry_Place::Before_Folders,
                "At end of profile list",
                {"", "", "", false, ""},
-               &FTP_Explorer_Procedures},
+               &FTP_Explorer_Procedures,
+               Folder_Names::Ignoring_Case,
+               Format_Place::Pseudo_Path},
     Format_Row{formats::CSV,
                "CSV",
                Flag_Separate_Name | Flag_Single_File | Flag_Duplicate_Check,
@@ -174,7 +194,10 @@ inline constexpr std::array Format_Table{
                "Other bookmarks",
                {"All files (*.*)|*.*|Chromium bookmark files (Bookmarks)|Bookmarks",
                 "Markstow - Select Chromium Bookmarks file", "", false, "Bookmarks"},
-               &Chromium_Procedures},
+               &Chromium_Procedures,
+               Folder_Names::Ignoring_Case,
+               Format_Place::File,
+               &Chromium_Program},
     // A Firefox profile's places.sqlite, written only through SQLite.
     Format_Row{formats::Firefox,
                "Firefox",
@@ -184,7 +207,10 @@ inline constexpr std::array Format_Table{
                "Other Bookmarks",
                {"All files (*.*)|*.*|Firefox bookmarks (places.sqlite)|places.sqlite",
                 "Markstow - Select Firefox places.sqlite", ".sqlite", true, "places.sqlite"},
-               &Firefox_Procedures},
+               &Firefox_Procedures,
+               Folder_Names::Ignoring_Case,
+               Format_Place::File,
+               &Firefox_Program},
     // KDE's bookmarks and places.
     Format_Row{formats::XBEL,
                "XBEL (KDE)",

@@ -10,21 +10,10 @@
 #include "core/files.h"
 #include "core/run_error.h"
 #include "core/text.h"
-#include "stores/chromium.h"
-#include "stores/firefox.h"
 #include "stores/formats.h"
-#include "stores/netscape.h"
 
 namespace stores {
 namespace {
-
-bool Netscape_Runs(const Store_Context& context, const std::string&) { return Netscape_Process_Running(context); }
-
-constexpr Holding_Writer Holding_Writers[] = {
-    {formats::Netscape, Netscape_Runs, Write_URL_to_Netscape, Netscape_Holds},
-    {formats::Chromium, Chromium_Runs, Write_URL_to_Chromium, Chromium_Holds},
-    {formats::Firefox, Firefox_Runs, Write_URL_to_Firefox, Firefox_Holds},
-};
 
 constexpr std::string_view Separator = "||";
 // Put before a record while its write runs. A version that does not know the
@@ -73,13 +62,13 @@ bool Parse_Held(std::string_view record, Held_Record& held) {
     return true;
 }
 
-}  // namespace
-
-const Holding_Writer* Find_Holding_Writer(std::string_view format) {
-    for (const auto& writer : Holding_Writers)
-        if (writer.format == format) return &writer;
-    return nullptr;
+// The program of a format whose bookmarks wait for it, or nullptr.
+const Running_Program* Program_Of(std::string_view format) {
+    const Format_Row* row = Find_Format(format);
+    return row ? row->program : nullptr;
 }
+
+}  // namespace
 
 void Hold_Bookmark(Store_Context& context, std::string_view format, const std::string& entry, const std::string& file,
                    const Folder_Choice& folder) {
@@ -169,13 +158,13 @@ bool Flush_Holding(Store_Context& context, Bookmark_State& state, Flush_Scope sc
                 kept.push_back(records[i]);
                 continue;
             }
-            const Holding_Writer* writer = Find_Holding_Writer(held.format);
+            const Running_Program* writer = Program_Of(held.format);
             if (!writer) {
                 // Held by a later version: it stays for that version to place.
                 kept.push_back(records[i]);
                 continue;
             }
-            if (scope == Flush_Scope::Where_Program_Gone && writer->Running(context, held.file)) {
+            if (scope == Flush_Scope::Where_Program_Gone && writer->Running_On(context, held.file)) {
                 waiting = true;
                 kept.push_back(records[i]);  // marked still, if a write of it was cut short
                 continue;
@@ -183,7 +172,7 @@ bool Flush_Holding(Store_Context& context, Bookmark_State& state, Flush_Scope sc
             if (interrupted && writer->Holds) {
                 bool written = false;
                 try {
-                    written = writer->Holds(held.entry, held.file);
+                    written = writer->Holds(context, held.entry, held.file);
                 } catch (const core::Run_Error&) {
                     // Unreadable now: the write below says why and keeps the record.
                 }
@@ -194,7 +183,7 @@ bool Flush_Holding(Store_Context& context, Bookmark_State& state, Flush_Scope sc
             }
             Save_Progress(context.Holding_File, kept, &record, records, i + 1);
             try {
-                writer->Write(quiet, state, held.entry, held.file, held.folder);
+                writer->Write_Held(quiet, state, held.entry, held.file, held.folder);
                 if (state.Write_Failed) kept.push_back(record);
             } catch (const core::Run_Error& e) {
                 // The bookmark file is gone or unreadable: say so and keep the bookmark.

@@ -18,27 +18,9 @@ namespace stores {
 // of any other format, or one for a folder that is not the first of its name,
 // waits as `||format||file||folder||entry` (a record whose file is empty names
 // its format next; the format is followed by "#" and the occurrence, see
-// Folder_Choice, for a folder that is not the first of its name). `entry` is the text the format's writer
-// takes, on one line.
-
-// How a format's held bookmarks are written. A format joins by a row in
-// Holding_Writers (holding.cpp).
-struct Holding_Writer {
-    std::string_view format;  // the format identifier the record names
-    // Whether the program that owns `file` runs, so its bookmarks must wait.
-    bool (*Running)(const Store_Context& context, const std::string& file);
-    // Places the entry in the folder of the file, with no question asked; sets
-    // Write_Failed (after telling the user) when it cannot, or throws
-    // core::Run_Error when the file cannot be read or written.
-    void (*Write)(Store_Context& context, Bookmark_State& state, const std::string& entry, const std::string& file,
-                  const Folder_Choice& folder);
-    // Whether `file` already holds the entry as Write puts it there: asked only
-    // of a record whose write a crash interrupted, so that it is written once.
-    bool (*Holds)(const std::string& entry, const std::string& file);
-};
-
-// The writer of a format's held bookmarks, or nullptr for a format that holds none.
-const Holding_Writer* Find_Holding_Writer(std::string_view format);
+// Folder_Choice, for a folder that is not the first of its name). `entry` is
+// the text the format's writer takes, on one line. A format's held bookmarks
+// are written by the Running_Program its row names (stores/running_program.h).
 
 // Appends a record to the holding file (made, with its folder, when missing),
 // under the holding file's lock. Line breaks in the entry become blanks.

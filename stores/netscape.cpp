@@ -21,6 +21,7 @@
 #include "stores/netscape_tags.h"
 #include "stores/new_file_template.h"
 #include "stores/record_rewrite.h"
+#include "stores/running_program.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
 
@@ -50,8 +51,8 @@ std::string Netscape_Entry(const Store_Context& context, const Bookmark_State& s
 void Add_Netscape_Separator(Store_Context& context, Bookmark_State& state) {
     if (Is_Netscape_Running(context, state)) {
         platform::Tell(context.Dialogs,
-                       "Netscape is running.\n\nCannot add a new separator to the Netscape bookmark file\n\n" +
-                           state.Current_File + "\n\nPlease retry later.",
+                       Running_Text(Running_Words::Bookmark_File, "Netscape", "a new separator", state.Current_File) +
+                           "Please retry later.",
                        platform::Icon::Exclamation, platform::help::Netscape_Running);
         return;
     }
@@ -169,8 +170,8 @@ void Write_URL_to_Netscape(Store_Context& context, Bookmark_State& state, const 
 void Add_Netscape_Header(Store_Context& context, Bookmark_State& state, const std::string& name) {
     if (Is_Netscape_Running(context, state)) {
         platform::Tell(context.Dialogs,
-                       "Netscape is running.\n\nCannot add new header to the Netscape bookmark file\n\n" +
-                           state.Current_File + "\n\nPlease retry later.",
+                       Running_Text(Running_Words::Bookmark_File, "Netscape", "new header", state.Current_File) +
+                           "Please retry later.",
                        platform::Icon::Exclamation, platform::help::Netscape_Running);
         state.Write_Failed = true;
         return;
@@ -216,10 +217,13 @@ bool Netscape_Process_Running(const Store_Context& context) {
     return context.Processes.Is_Running({"netscape", "Netscape.exe"});
 }
 
-bool Is_Netscape_Running(const Store_Context& context, const Bookmark_State& state) {
+bool Is_Netscape_File(const Store_Context& context, const std::string& file) {
     const std::string own_file = core::Trim_Blanks(context.Discovered.Netscape_File);
-    if (own_file.empty() || !core::Equal_Ignoring_Case(core::Trim_Blanks(state.Current_File), own_file)) return false;
-    return Netscape_Process_Running(context);
+    return !own_file.empty() && core::Equal_Ignoring_Case(core::Trim_Blanks(file), own_file);
+}
+
+bool Is_Netscape_Running(const Store_Context& context, const Bookmark_State& state) {
+    return Is_Netscape_File(context, state.Current_File) && Netscape_Process_Running(context);
 }
 
 void Find_Netscape_Files_32(Store_Context& context, std::string& path, std::string& folder) {

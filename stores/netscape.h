@@ -39,6 +39,8 @@ bool Duplcate_Netscape_URL(Store_Context& context, Bookmark_State& state);
 
 // Whether a Netscape program runs at all.
 bool Netscape_Process_Running(const Store_Context& context);
+// Whether `file` is the installed Netscape's own file, the one it rewrites.
+bool Is_Netscape_File(const Store_Context& context, const std::string& file);
 // Whether Current_File is the installed Netscape's own file and Netscape runs.
 bool Is_Netscape_Running(const Store_Context& context, const Bookmark_State& state);
 
@@ -48,7 +50,7 @@ void Find_Netscape_Files_32(Store_Context& context, std::string& path, std::stri
 int Create_New_Netscape_File(Store_Context& context, const std::string& path, const std::string& title);
 
 // The holding file (stores/holding.h) for Netscape bookmarks: one waits there
-// while Netscape runs.
+// while Netscape runs (Netscape_Program, stores/running_program.h).
 void Write_URL_to_Netscape_Holding(Store_Context& context, const std::string& entry, const std::string& file,
                                    const Folder_Choice& folder);
 // Moves every held bookmark, of any format, into its file. A record that cannot

@@ -3,6 +3,7 @@
 #include "stores/formats.h"
 #include "stores/holding.h"
 #include "stores/netscape.h"
+#include "stores/running_program.h"
 
 namespace stores {
 
@@ -24,6 +25,19 @@ bool Netscape_Holds(const std::string& entry, const std::string& file) {
     const auto bytes = core::Read_File_If_Exists(file);
     return bytes && bytes->find(std::string_view(entry).substr(href, date_end + 1 - href)) != std::string::npos;
 }
+
+// A held bookmark of any file waits while any Netscape runs; a save asks only
+// about the installed Netscape's own file.
+const Running_Program Netscape_Program{
+    [](const Store_Context& context, const std::string&) -> std::optional<std::string> {
+        if (!Netscape_Process_Running(context)) return std::nullopt;
+        return std::string(formats::Netscape);
+    },
+    Is_Netscape_File,
+    nullptr,
+    Write_URL_to_Netscape,
+    [](const Store_Context&, const std::string& entry, const std::string& file) { return Netscape_Holds(entry, file); },
+    Running_Words::Bookmark_File};
 
 Holding_Tick Netscape_Holding_Tick(Store_Context& context, Bookmark_State& state) {
     return Holding_File_Tick(context, state);

@@ -12,7 +12,7 @@
 #include "core/text.h"
 #include "platform/help.h"
 #include "settings/setting_keys.h"
-#include "stores/file_helpers.h"
+#include "stores/file_access.h"
 #include "stores/formats.h"
 #include "stores/ftp_explorer.h"
 #include "stores/ie_favorites.h"
@@ -110,9 +110,8 @@ Registration Register_Bookmark_File(Store_Context& context, settings::Settings_S
     const std::string default_folder = folder.value_or(std::string(row->default_folder));
     // Stored as typed, a relative path would name another file from any other folder.
     const std::string path = Absolute_Bookmark_Path(typed_path, format);
-    if (row->identifier == formats::Internet_Explorer)
-        return Register_Favorites(context, store, files, path, default_folder);
-    if (row->identifier == formats::FTP_Explorer) return Register_FTP_Explorer(context, store, files, default_folder);
+    if (row->place == Format_Place::Folder) return Register_Favorites(context, store, files, path, default_folder);
+    if (row->place == Format_Place::Pseudo_Path) return Register_FTP_Explorer(context, store, files, default_folder);
 
     if (core::Is_No_Value(path)) return Registration::Bad_Input;
     if (const std::string problem = Not_A_File(path); !problem.empty())
@@ -171,7 +170,8 @@ std::string Favorites_Folder_To_Offer(Store_Context& context, const Registered_F
 }
 
 std::string Absolute_Bookmark_Path(const std::string& path, std::string_view format) {
-    if (core::Is_No_Value(path) || format == formats::FTP_Explorer) return path;
+    const Format_Row* row = Find_Format(format);
+    if (core::Is_No_Value(path) || (row && row->place == Format_Place::Pseudo_Path)) return path;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error) return path;

@@ -5,10 +5,12 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
-#include "stores/file_helpers.h"
+#include "stores/file_access.h"
 #include "stores/formats.h"
-#include "stores/netscape.h"
+#include "stores/holding.h"
+#include "stores/running_program.h"
 #include "stores/store_procedures.h"
+#include "stores/store_refusals.h"
 
 namespace stores {
 namespace {
@@ -32,6 +34,49 @@ std::string Writing_Format(const Store_Context& context, const Bookmark_State& s
                             !context.Discovered.IE16_Hotlist.empty() &&
                             state.Current_File == context.Discovered.IE16_Hotlist;
     return ie16_route ? std::string(formats::Internet_Explorer_16) : state.Current_Format;
+}
+
+// Whether the bookmark may wait in the holding file while `name` runs on the
+// file: the question when the holding option is on, else the refusal.
+bool May_Hold(Store_Context& context, const Running_Program& program, const std::string& name,
+              const std::string& file) {
+    if (context.Options.Use_Holding_For_Netscape)
+        return platform::Ask(context.Dialogs, Holding_Question(program.words, name, file), platform::Icon::Exclamation,
+                             {}, platform::help::Netscape_Running);
+    platform::Tell(context.Dialogs, Running_Refusal(program.words, name, file, context.Files.size()),
+                   platform::Icon::Exclamation, Running_Help(program.words));
+    return false;
+}
+
+// The entry's way while the format's program runs on Current_File: refused when
+// it could never be written, else held when the user agrees (or agreed before:
+// Use_Holding_File), else refused. False when the store is to write it: the
+// format has no such program, it does not run, or its bridge answers (the
+// store files the entry through it).
+bool Held_Or_Refused(Store_Context& context, Bookmark_State& state, const Format_Row& row, const std::string& entry) {
+    const Running_Program* program = row.program;
+    if (!program) return false;
+    const std::string& file = state.Current_File;
+    if (program->Entry_Problem) {
+        const std::string problem = program->Entry_Problem(entry);
+        if (!problem.empty()) {
+            Refuse_Entry(context, state, "The bookmark", file, problem);
+            return true;
+        }
+    }
+    if (!state.Use_Holding_File) {
+        if (program->Rewrites && !program->Rewrites(context, file)) return false;
+        const std::optional<std::string> name = program->Running_On(context, file);
+        if (!name) return false;
+        if (!May_Hold(context, *program, *name, file)) {
+            state.Write_Failed = true;
+            return true;
+        }
+    }
+    Hold_Bookmark(context, row.identifier, entry, file, Chosen_Folder(state));
+    state.Use_Holding_File = false;
+    state.Holding_Timer_Enabled = true;
+    return true;
 }
 
 }  // namespace
@@ -81,12 +126,7 @@ void Write_URL_to_Bookmark(Store_Context& context, Bookmark_State& state) {
         return;
     }
     const std::string entry = Entry_Text(context, state);
-    if (format == formats::Netscape && state.Use_Holding_File) {
-        Write_URL_to_Netscape_Holding(context, entry, state.Current_File, Chosen_Folder(state));
-        state.Use_Holding_File = false;
-        state.Holding_Timer_Enabled = true;
-        return;
-    }
+    if (Held_Or_Refused(context, state, *row, entry)) return;
     if (row->procedures->Write_Entry) row->procedures->Write_Entry(context, state, entry);
 }
 

@@ -18,8 +18,11 @@ enum class Headers_Result { Listed, Nothing_To_List, File_Missing };
 // Markstow.") and File_Missing tells the caller to unregister it.
 Headers_Result Read_Headers(Store_Context& context, const Bookmark_State& state, Folder_List& folders);
 
-// Assembles the current format's entry text and hands it to its store.
-// Write_Failed tells whether the store refused it (it has said why).
+// Assembles the current format's entry text and hands it to its store. While
+// the program of the format (its row's Running_Program) runs on the file with
+// no bridge to file through, asks first whether the bookmark may wait in the
+// holding file, and holds it there (Use_Holding_File: the user agreed already)
+// or refuses it. Write_Failed tells whether it was refused (the user was told why).
 void Write_URL_to_Bookmark(Store_Context& context, Bookmark_State& state);
 
 // The entry text the current format's store receives (empty for the stores that

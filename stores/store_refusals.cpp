@@ -1,7 +1,7 @@
 #include "stores/store_refusals.h"
 
 #include "platform/help.h"
-#include "stores/file_helpers.h"
+#include "stores/file_access.h"
 
 namespace stores {
 

@@ -8,7 +8,7 @@
 #include "core/run_error.h"
 #include "core/text.h"
 #include "platform/help.h"
-#include "stores/file_helpers.h"
+#include "stores/file_access.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
 

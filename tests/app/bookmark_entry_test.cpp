@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "capture/format_flags.h"
-#include "settings/start_up.h"
+#include "settings/file_list.h"
+#include "settings/option_settings.h"
 #include "stores/store_dispatch.h"
 #include "tests/support/fake_environment.h"
 #include "tests/support/scripted_dialogs.h"

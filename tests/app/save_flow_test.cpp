@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/start_up.h"
+#include "settings/file_list.h"
+#include "settings/option_settings.h"
 #include "stores/netscape.h"
 #include "stores/store_dispatch.h"
 #include "tests/support/store_services.h"

@@ -300,6 +300,28 @@ TEST_F(Window_Test, TheFtpLayoutFollowsAWsFtpFileAndAnFtpUrlSwitchesToIt) {
     EXPECT_EQ(Text("Label3_0"), "&URL");
 }
 
+// A path has one format, its last row's, however often it is registered: a
+// forced choice takes that row; an unregistered path changes nothing.
+TEST_F(Window_Test, ForcingAFileTakesTheRowItsPathIsUsedBy) {
+    const std::string first = dir.File("first.htm");
+    const std::string shared = dir.File("shared.htm");
+    Write_Bytes(first, Netscape_File);
+    Write_Bytes(shared, Netscape_File);
+    Write_Settings(File_List({{shared, "Internet Explorer 16"}, {first, "Netscape"}, {shared, "Netscape"}}) +
+                   "Current Bookmark File=" + first + "\n");
+    Start();
+    ASSERT_EQ(Find<QComboBox>("Combo1_0")->currentIndex(), 1);
+
+    window->Force_Format(shared);
+    EXPECT_EQ(Find<QComboBox>("Combo1_0")->currentIndex(), 2);
+    EXPECT_EQ(program->state.Current_File, shared);
+    EXPECT_EQ(program->state.Current_Format, "Netscape");
+
+    window->Force_Format(dir.File("unregistered.htm"));
+    EXPECT_EQ(Find<QComboBox>("Combo1_0")->currentIndex(), 2);
+    EXPECT_EQ(program->state.Current_File, shared);
+}
+
 TEST_F(Window_Test, ARegisteredFileThatVanishedIsReportedAndDropped) {
     const std::string gone = dir.File("gone.html");
     const std::string kept = dir.File("kept.html");

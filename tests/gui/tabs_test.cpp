@@ -7,7 +7,7 @@
 #include "stores/formats.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/stores/firefox_profile.h"
-#include "watch/menu_bar_window.h"
+#include "watch/qt/menu_bar_window.h"
 
 namespace gui_test {
 namespace {

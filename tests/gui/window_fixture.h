@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/program.h"
+#include "app/qt/main_window.h"
 #include "platform/qt/qt_strings.h"
 #include "settings/settings_store.h"
 #include "tests/gui/fake_services.h"

@@ -1,4 +1,8 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -124,6 +128,56 @@ TEST(Proc_Processes, MatchesTheProgramFileNameIgnoringCase) {
     EXPECT_TRUE(processes.Is_Running({"BASH"}));
     EXPECT_FALSE(platform::Proc_Processes(proc.File("missing")).Is_Running({"bash"}));
     EXPECT_TRUE(platform::Proc_Processes().Is_Running({"platform_tests"}));  // this very test program
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Proc_Processes, TellsWhetherAProcessLivesAndWhenItStarted) {
+    Temp_Dir proc;
+    std::filesystem::create_directories(proc.File("77"));
+    // The start, field 22, follows a name that holds blanks and parentheses: 500 ticks after boot.
+    Write_Bytes(proc.File("77/stat"), "77 (odd (name) x) S 1 77 77 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 500 0 0\n");
+    Write_Bytes(proc.File("stat"), "cpu  1 2 3\nbtime 1700000000\n");
+    const platform::Proc_Processes processes(proc.Path());
+    const std::optional<double> started = processes.Started(77);
+    ASSERT_TRUE(started);
+    EXPECT_DOUBLE_EQ(*started, 1700000000.0 + 500.0 / static_cast<double>(::sysconf(_SC_CLK_TCK)));
+    EXPECT_EQ(processes.Started(78), std::nullopt) << "no such process";
+    Write_Bytes(proc.File("77/stat"), "77 (cut) S 1 77\n");
+    EXPECT_EQ(processes.Started(77), std::nullopt) << "a stat line cut short";
+    Write_Bytes(proc.File("77/stat"), "77 (x) S 1 77 77 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 500 0 0\n");
+    Write_Bytes(proc.File("stat"), "cpu  1 2 3\n");
+    EXPECT_EQ(processes.Started(77), std::nullopt) << "no boot time";
+
+    const platform::Proc_Processes system;
+    EXPECT_TRUE(system.Alive(::getpid()));
+    EXPECT_TRUE(system.Alive(1)) << "another user's process runs too";
+    EXPECT_FALSE(system.Alive(2147483000));  // beyond any pid_max
+    EXPECT_TRUE(system.Started(::getpid()));
+    EXPECT_FALSE(system.Host_Name().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Proc_Processes, ListsTheOpenFilesUnderAFolder) {
+    Temp_Dir proc;
+    const auto open = [&](const std::string& pid, const std::string& fd, const std::string& target) {
+        std::filesystem::create_directories(proc.File(pid + "/fd"));
+        std::filesystem::create_symlink(target, proc.File(pid + "/fd/" + fd));
+    };
+    open("12", "3", "/tmp/markstow-places-Ab3dEf/places.sqlite");
+    open("12", "4", "/home/me/notes.txt");
+    open("40", "7", "/tmp/markstow-places-Gh5jKl/places.sqlite-wal");
+    open("self", "3", "/tmp/markstow-places-Zz9zZz/places.sqlite");  // not a process folder
+    std::vector<std::string> found = platform::Proc_Processes(proc.Path()).Open_Files_Under("/tmp/markstow-places-");
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"/tmp/markstow-places-Ab3dEf/places.sqlite",
+                                               "/tmp/markstow-places-Gh5jKl/places.sqlite-wal"}));
+    EXPECT_TRUE(platform::Proc_Processes(proc.File("missing")).Open_Files_Under("/").empty());
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
+#include "core/atomic_rewrite.h"
+#include "core/file_lock.h"
 #include "core/run_error.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
@@ -201,6 +205,63 @@ TEST(Settings_Store, TwoCopiesOfTheProgramEachKeepTheirChanges) {
         batch.Commit();
     }
     EXPECT_EQ(Settings_Store(path).Get("General", "C"), "3");
+}
+
+// A batch reads the file again only when it is not the version this store
+// last read or wrote; an edit made in place (same file, new bytes) is one.
+TEST(Settings_Store, AnEditInPlaceIsReadBeforeTheNextWrite) {
+    Temp_Dir dir;
+    const std::string path = dir.File("Markstow.ini");
+    Settings_Store store(path);
+    store.Set("General", "A", "1");
+    {
+        std::ofstream in_place(path, std::ios::binary | std::ios::app);  // the same inode
+        in_place << "Edited=yes\n";
+    }
+    store.Set("General", "B", "2");
+    EXPECT_EQ(Read_Bytes(path), "[General]\nA=1\nEdited=yes\nB=2\n");
+    // Changes not committed are dropped also when nothing needs reading.
+    {
+        Settings_Store::Batch batch(store);
+        store.Set("General", "C", "3");
+    }
+    EXPECT_EQ(store.Get("General", "C"), "");
+    store.Set("General", "D", "4");
+    EXPECT_EQ(Read_Bytes(path), "[General]\nA=1\nEdited=yes\nB=2\nD=4\n");
+}
+
+// A user action (a file chosen, then registered and listed) writes once, and
+// holds the lock only from its first change on.
+TEST(Settings_Store, AnActionWritesOnceAndLocksOnlyFromItsFirstChange) {
+    Temp_Dir dir;
+    const std::string path = dir.File("Markstow.ini");
+    Settings_Store window(path);
+    Settings_Store other(path);
+    window.Set("General", "A", "1");
+    {
+        Settings_Store::Action action(window);
+        // Before the action changes anything, another copy writes freely.
+        core::Set_Lock_Wait(std::chrono::milliseconds(0));
+        other.Set("General", "Other", "x");
+        core::Set_Lock_Wait(std::chrono::milliseconds(15000));
+        const core::File_Stamp before = core::Stamp_Of(path);
+        for (const char* key : {"B", "C"}) {
+            Settings_Store::Batch batch(window);
+            window.Set("General", key, "2");
+            batch.Commit();
+        }
+        window.Set("General", "D", "3");
+        EXPECT_EQ(core::Stamp_Of(path), before) << "nothing is written before the action ends";
+        action.Commit();
+    }
+    EXPECT_EQ(Read_Bytes(path), "[General]\nA=1\nOther=x\nB=2\nC=2\nD=3\n");
+    {
+        Settings_Store::Action action(window);
+        window.Set("General", "E", "4");
+    }
+    EXPECT_EQ(window.Get("General", "E"), "") << "an action that ends without Commit keeps nothing";
+    other.Set("General", "F", "5");  // and it let go of the lock
+    EXPECT_EQ(Read_Bytes(path), "[General]\nA=1\nOther=x\nB=2\nC=2\nD=3\nF=5\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "stores/folder_choice.h"
 #include "stores/formats.h"
 #include "stores/holding.h"
+#include "stores/store_dispatch.h"
 #include "tests/stores/firefox_profile.h"
 #include "tests/stores/stand_in_browser.h"
 #include "tests/support/store_services.h"
@@ -26,7 +27,6 @@ using test_support::Stand_In_Browser;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
 
-using test_support::Host_Name;
 using test_support::Tree_Folder;
 Json Bookmark(const std::string& id, const std::string& title, const std::string& url) {
     return {{"id", id}, {"title", title}, {"url", url}};
@@ -73,7 +73,9 @@ struct Chromium_Profile {
     Chromium_Profile() {
         std::filesystem::create_directories(user_data + "/Default");
         EXPECT_EQ(stores::Chromium_Procedures.Create_New(context, path, ""), 0);
-        std::filesystem::create_symlink(Host_Name() + "-" + std::to_string(::getpid()), user_data + "/SingletonLock");
+        std::filesystem::create_symlink(services.processes.host + "-" +
+                                            std::to_string(test_support::Fake_Processes::Browser_Pid),
+                                        user_data + "/SingletonLock");
         state.Current_File = path;
         state.Current_Format = std::string(stores::formats::Chromium);
     }
@@ -97,7 +99,7 @@ struct Chromium_Profile {
     void Add(const std::string& url, const std::string& title) {
         state.Bookmark_URL = url;
         state.Bookmark_Description = title;
-        stores::Chromium_Procedures.Write_Entry(context, state, stores::Chromium_Procedures.Entry(context, state));
+        stores::Write_URL_to_Bookmark(context, state);
     }
 };
 
@@ -179,7 +181,9 @@ struct Firefox_Running {
     stores::Bookmark_State state;
 
     Firefox_Running() {
-        EXPECT_EQ(::symlink(("127.0.1.1:+" + std::to_string(::getpid())).c_str(), places.dir.File("lock").c_str()), 0);
+        EXPECT_EQ(::symlink(("127.0.1.1:+" + std::to_string(test_support::Fake_Processes::Browser_Pid)).c_str(),
+                            places.dir.File("lock").c_str()),
+                  0);
         state.Current_File = places.path;
         state.Current_Format = std::string(stores::formats::Firefox);
     }
@@ -314,8 +318,7 @@ TEST_F(Bridge_Test, ABridgeThatDoesNotAnswerWithinASecondLeavesTodaysRefusalAndH
     firefox.state.Current_Section = "Linux";
     firefox.state.Bookmark_URL = "https://example.com/";
     firefox.state.Bookmark_Description = "E";
-    stores::Firefox_Procedures.Write_Entry(firefox.context, firefox.state,
-                                           stores::Firefox_Procedures.Entry(firefox.context, firefox.state));
+    stores::Write_URL_to_Bookmark(firefox.context, firefox.state);
     EXPECT_FALSE(firefox.state.Write_Failed);
     EXPECT_TRUE(firefox.state.Filed_Into.empty());
     ASSERT_EQ(firefox.services.dialogs.shown.size(), 1u);

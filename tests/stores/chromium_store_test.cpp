@@ -30,6 +30,7 @@
 #include "stores/folder_choice.h"
 #include "stores/formats.h"
 #include "stores/holding.h"
+#include "stores/store_dispatch.h"
 #include "tests/stores/duplicate_question.h"
 #include "tests/support/run_error_of.h"
 #include "tests/support/store_services.h"
@@ -183,7 +184,7 @@ struct Profile {
     void Add(const std::string& url, const std::string& title) {
         state.Bookmark_URL = url;
         state.Bookmark_Description = title;
-        stores::Chromium_Procedures.Write_Entry(context, state, stores::Chromium_Procedures.Entry(context, state));
+        stores::Write_URL_to_Bookmark(context, state);
     }
     void Lock(const std::string& target) {
         std::filesystem::remove(user_data + "/SingletonLock");
@@ -192,12 +193,9 @@ struct Profile {
     Json Now() const { return Parsed(Read_Bytes(path)); }
 };
 
-std::string Host() {
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    return host;
-}
-std::string Live_Lock() { return Host() + "-" + std::to_string(::getpid()); }
+// This computer and a live process of it, as the services' processes tell them.
+std::string Host() { return test_support::Fake_Processes().host; }
+std::string Live_Lock() { return Host() + "-" + std::to_string(test_support::Fake_Processes::Browser_Pid); }
 // No process of this computer has a pid this large (pid_max is at most 2^22).
 std::string Dead_Lock() { return Host() + "-2147483000"; }
 
@@ -867,14 +865,9 @@ TEST(Chromium_Running, TheProfileLockTellsWhetherABrowserRuns) {
     // Pid 42 started long before any lock of the test was made, 44 long after,
     // 45 a second after (within what the clock can tell); 46's start cannot be read.
     const double now = static_cast<double>(std::time(nullptr));
-    const stores::Profile_Lock_Probe probe{"here",
-                                           [](long pid) { return pid == 42 || pid == 44 || pid == 45 || pid == 46; },
-                                           [now](long pid) -> std::optional<double> {
-                                               if (pid == 42) return now - 3600;
-                                               if (pid == 44) return now + 3600;
-                                               if (pid == 45) return now + 1;
-                                               return std::nullopt;
-                                           }};
+    test_support::Fake_Processes probe;
+    probe.host = "here";
+    probe.live = {{42, now - 3600}, {44, now + 3600}, {45, now + 1}, {46, std::nullopt}};
     struct Case {
         const char* name;
         std::string user_data;  // below the temporary folder

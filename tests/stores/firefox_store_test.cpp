@@ -26,6 +26,7 @@
 #include "stores/firefox_places.h"
 #include "stores/formats.h"
 #include "stores/holding.h"
+#include "stores/store_dispatch.h"
 #include "tests/stores/firefox_profile.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/store_services.h"
@@ -38,8 +39,25 @@ using test_support::Read_Bytes;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
 
-bool Never_In_Use(const std::string&) { return false; }
-bool Always_In_Use(const std::string&) { return true; }
+bool Never_In_Use(const platform::Processes&, const std::string&) { return false; }
+bool Always_In_Use(const platform::Processes&, const std::string&) { return true; }
+
+// Firefox holds the profile while this lives (when `running`): its lock link
+// names a live process of the services.
+class Firefox_Running {
+public:
+    Firefox_Running(const Firefox_Profile& profile, bool running = true) : lock_(profile.dir.File("lock")) {
+        if (running)
+            std::filesystem::create_symlink("127.0.1.1:+" + std::to_string(test_support::Fake_Processes::Browser_Pid),
+                                            lock_);
+    }
+    ~Firefox_Running() { std::filesystem::remove(lock_); }
+    Firefox_Running(const Firefox_Running&) = delete;
+    Firefox_Running& operator=(const Firefox_Running&) = delete;
+
+private:
+    std::string lock_;
+};
 
 constexpr std::int64_t Now_Us = 857916309LL * 1000000;  // the fake clock's time, in microseconds
 
@@ -107,7 +125,9 @@ void Add_Places(const Firefox_Profile& profile, int from, int count) {
 
 // Makes the profile one Firefox runs on: its "lock" link names a live process.
 void Mark_Firefox_Running(const Firefox_Profile& profile) {
-    ASSERT_EQ(::symlink(("127.0.1.1:+" + std::to_string(::getpid())).c_str(), profile.dir.File("lock").c_str()), 0);
+    ASSERT_EQ(::symlink(("127.0.1.1:+" + std::to_string(test_support::Fake_Processes::Browser_Pid)).c_str(),
+                        profile.dir.File("lock").c_str()),
+              0);
 }
 
 // The names of the files in the folder, sorted.
@@ -323,9 +343,9 @@ TEST(Firefox_Store, AnInterruptedHeldRecordIsWrittenOnlyIfTheDatabaseLacksIt) {
     save.Add("https://written.example/", "Written");
     ASSERT_FALSE(save.state.Write_Failed)
         << (save.services.dialogs.shown.empty() ? "" : save.services.dialogs.shown[0].text);
-    EXPECT_TRUE(stores::Firefox_Holds("https://written.example/ Written", profile.path));
-    EXPECT_FALSE(stores::Firefox_Holds("https://written.example/ Other title", profile.path));
-    EXPECT_FALSE(stores::Firefox_Holds("https://lost.example/ Lost", profile.path));
+    EXPECT_TRUE(stores::Firefox_Holds(save.context, "https://written.example/ Written", profile.path));
+    EXPECT_FALSE(stores::Firefox_Holds(save.context, "https://written.example/ Other title", profile.path));
+    EXPECT_FALSE(stores::Firefox_Holds(save.context, "https://lost.example/ Lost", profile.path));
 
     const auto count_of = [&](const std::string& url) {
         return profile.Int("SELECT COUNT(*) FROM moz_bookmarks b JOIN moz_places h ON h.id = b.fk WHERE h.url = '" +
@@ -426,12 +446,11 @@ TEST(Firefox_Store, CopiesEarlierVersionsLeftAreRemovedOnceNoReaderUsesThem) {
     const std::string in_use = copy("markstow-places-Gh5jKl", long_ago);
     const std::string being_made = copy("markstow-places-Mn7pQr", now);
     const std::string not_a_copy = copy("markstow-places-of-mine", long_ago);
-    const int reader = ::open((in_use + "/places.sqlite").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
+    // A reader holds it open.
+    save.services.processes.open_files = {std::filesystem::canonical(in_use).string() + "/places.sqlite"};
 
     stores::Folder_List folders;
     stores::Read_Firefox_Folders(save.context, save.state, folders);
-    ::close(reader);
     EXPECT_FALSE(test_support::Exists(left));
     EXPECT_TRUE(test_support::Exists(in_use + "/places.sqlite"));
     EXPECT_TRUE(test_support::Exists(being_made + "/places.sqlite"));
@@ -767,8 +786,8 @@ TEST(Firefox_Store, AUrlFirefoxWouldRefuseIsNeitherWrittenNorHeld) {
             save.services.options.Use_Holding_For_Netscape = true;
             save.state.Bookmark_URL = c.url;
             save.state.Bookmark_Description = "Refused";
-            stores::Save_To_Firefox(save.context, save.state, stores::Firefox_Entry(save.context, save.state),
-                                    running ? Always_In_Use : Never_In_Use);
+            const Firefox_Running firefox(profile, running);
+            stores::Write_URL_to_Bookmark(save.context, save.state);
             EXPECT_TRUE(save.state.Write_Failed);
             EXPECT_EQ(save.services.dialogs.Texts(), std::vector<std::string>{"The bookmark cannot be added to " +
                                                                               profile.path + ":\n" + c.told + "."});
@@ -883,30 +902,33 @@ private:
 
 TEST(Firefox_Store, ProfileIsInUseWhileFirefoxHoldsItsLocks) {
     const Firefox_Profile profile;
+    const test_support::Fake_Processes processes;
     const std::string lock = profile.dir.File("lock");
-    EXPECT_FALSE(stores::Firefox_Profile_In_Use(profile.path));
+    EXPECT_FALSE(stores::Firefox_Profile_In_Use(processes, profile.path));
     // The link a crashed Firefox left names a process that is gone.
     ASSERT_EQ(::symlink("127.0.1.1:+2147483646", lock.c_str()), 0);
-    EXPECT_FALSE(stores::Firefox_Profile_In_Use(profile.path));
+    EXPECT_FALSE(stores::Firefox_Profile_In_Use(processes, profile.path));
     ::unlink(lock.c_str());
     // A live process that started before the link was made may own it.
-    ASSERT_EQ(::symlink(("127.0.1.1:+" + std::to_string(::getpid())).c_str(), lock.c_str()), 0);
-    EXPECT_TRUE(stores::Firefox_Profile_In_Use(profile.path));
+    ASSERT_EQ(
+        ::symlink(("127.0.1.1:+" + std::to_string(test_support::Fake_Processes::Browser_Pid)).c_str(), lock.c_str()),
+        0);
+    EXPECT_TRUE(stores::Firefox_Profile_In_Use(processes, profile.path));
     // One that started after it cannot have made it: the pid was reused after a crash.
     Date_Link(lock, std::time(nullptr) - 3600);
-    EXPECT_FALSE(stores::Firefox_Profile_In_Use(profile.path));
+    EXPECT_FALSE(stores::Firefox_Profile_In_Use(processes, profile.path));
     ::unlink(lock.c_str());
 
     Write_Bytes(profile.dir.File(".parentlock"), "");
-    EXPECT_FALSE(stores::Firefox_Profile_In_Use(profile.path));
+    EXPECT_FALSE(stores::Firefox_Profile_In_Use(processes, profile.path));
     const Parent_Lock_Holder holder(profile.dir.Path());
     ASSERT_TRUE(holder.Locked());
-    EXPECT_TRUE(stores::Firefox_Profile_In_Use(profile.path));
+    EXPECT_TRUE(stores::Firefox_Profile_In_Use(processes, profile.path));
     // Reached through a link from another folder, the profile is still the one in use.
     const test_support::Temp_Dir elsewhere;
     const std::string link = elsewhere.File("places.sqlite");
     ASSERT_EQ(::symlink(profile.path.c_str(), link.c_str()), 0);
-    EXPECT_TRUE(stores::Firefox_Profile_In_Use(link));
+    EXPECT_TRUE(stores::Firefox_Profile_In_Use(processes, link));
 }
 
 TEST(Firefox_Store, WhileFirefoxRunsTheSaveIsRefusedOrHeld) {
@@ -916,8 +938,8 @@ TEST(Firefox_Store, WhileFirefoxRunsTheSaveIsRefusedOrHeld) {
         Firefox_Save save(profile);
         save.state.Bookmark_URL = "https://new.example/";
         save.state.Bookmark_Description = "New";
-        stores::Save_To_Firefox(save.context, save.state, stores::Firefox_Entry(save.context, save.state),
-                                Always_In_Use);
+        const Firefox_Running firefox(profile);
+        stores::Write_URL_to_Bookmark(save.context, save.state);
         EXPECT_TRUE(save.state.Write_Failed);
         ASSERT_EQ(save.services.dialogs.Texts().size(), 1u);
         EXPECT_EQ(save.services.dialogs.Texts()[0],
@@ -930,8 +952,8 @@ TEST(Firefox_Store, WhileFirefoxRunsTheSaveIsRefusedOrHeld) {
         save.services.options.Use_Holding_For_Netscape = true;
         save.state.Bookmark_URL = "https://new.example/";
         save.state.Bookmark_Description = "New one";
-        stores::Save_To_Firefox(save.context, save.state, stores::Firefox_Entry(save.context, save.state),
-                                Always_In_Use);
+        const Firefox_Running firefox(profile);
+        stores::Write_URL_to_Bookmark(save.context, save.state);
         EXPECT_FALSE(save.state.Write_Failed);
         EXPECT_TRUE(save.state.Holding_Timer_Enabled);
         ASSERT_EQ(save.services.dialogs.shown.size(), 1u);

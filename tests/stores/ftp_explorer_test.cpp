@@ -96,25 +96,6 @@ TEST_F(FTP_Explorer_Profile, LastProfileChangesOnlyWithTheOption) {
     EXPECT_EQ(services.registry.values.size(), 6u);  // the same profile, not a second one
 }
 
-TEST_F(FTP_Explorer_Profile, DuplicateShowsTheStoredHostAndPath) {
-    stores::Write_URL_to_FTP_Explorer(context, state);
-    services.registry.values[{Profile_Key, "Host"}].text = " stored.example.com ";
-    state.FTP_Profile_Name = " setup.zip ";  // found again under its trimmed name
-    services.dialogs.answers = {Answer::No};
-    EXPECT_TRUE(stores::Duplicate_FTP_Explorer(context, state));
-    ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    const auto& asked = services.dialogs.shown[0];
-    EXPECT_EQ(asked.text,
-              "A duplicate WS_FTP site\r\n\r\nProfile Name : setup.zip\r\nHost Name    : stored.example.com\r\n"
-              "Remote Dir    : /pub/tools/\r\n\r\nalready exists. Overwrite the WS_FTP site?");
-    EXPECT_EQ(asked.buttons, platform::Buttons::Yes_No);
-    EXPECT_EQ(asked.title, "Duplicate URL Check");
-    EXPECT_EQ(asked.help_context, 3380);
-
-    services.dialogs.answers = {Answer::Yes};
-    EXPECT_FALSE(stores::Duplicate_FTP_Explorer(context, state));
-}
-
 TEST_F(FTP_Explorer_Profile, DuplicateWithoutInitialPathLeavesOutTheRemoteDirLine) {
     services.registry.values[{Profile_Key, "Host"}] = {Registry_Type::String, "h.example.com", 0};
     services.dialogs.answers = {Answer::No};

@@ -10,7 +10,6 @@
 
 #include "stores/formats.h"
 #include "stores/store_dispatch.h"
-#include "tests/stores/duplicate_question.h"
 #include "tests/support/real_fixtures.h"
 #include "tests/support/store_services.h"
 
@@ -19,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Answer;
 using test_support::Exists;
-using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
@@ -346,23 +344,6 @@ TEST_F(Favorites, SaveFlowStepsThroughTheDispatch) {
 }
 
 // --- duplicates ---
-
-TEST_F(Favorites, DuplicateQuestionShowsTheStoredURL) {
-    MARKSTOW_REQUIRE_REAL_FIXTURES();
-    // A shortcut written by the browser itself, with other sections before its own.
-    fs::copy_file(test_support::Real_Fixture("url/ie6_DEFAULT_BASEURL_DOC_frame_section.url"),
-                  folder + "Example Site.url");
-    services.dialogs.answers = {Answer::No};
-    EXPECT_TRUE(stores::Duplicate_Internet_Explorer(context, state));
-    ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(
-        services.dialogs.shown[0],
-        "A duplicate Internet shortcut\r\n\r\nExample Site\r\nhttp://www.sevenbank.co.jp/english/\r\n\r\n"
-        "already exists. Overwrite the shortcut?");
-
-    services.dialogs.answers = {Answer::Yes};
-    EXPECT_FALSE(stores::Duplicate_Internet_Explorer(context, state));
-}
 
 TEST_F(Favorites, DuplicateWithoutURLKeyStillAsks) {
     MARKSTOW_REQUIRE_REAL_FIXTURES();

@@ -2,13 +2,11 @@
 
 #include "stores/mosaic.h"
 #include "stores/store_procedures.h"
-#include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
 
 namespace {
 
 using platform::Answer;
-using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 
 const std::string Stamp = "09-Mar-97 14:05:09";
@@ -198,47 +196,17 @@ TEST_F(Mosaic_Store, DuplicateIsTheTextBetweenTheFirstTwoCommas) {
     Use("hotlist.ini",
         Lines({"[UserMenu1]", "Menu_Name=News", "Item0=NoCommas", "Item1=Only,http://one.test/",
                "Item2=Salt, pepper,http://spice.test/,x", "Item3=Real,http://real.test/,x", "Rem,http://rem.test/,x"}));
-    services.dialogs.answers = {Answer::No};
-    state.Bookmark_URL = "http://real.test/";
-    EXPECT_TRUE(stores::Duplicate_Mosaic_URL(context, state));
-    ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(
-        services.dialogs.shown[0],
-        "Bookmark \nhttp://real.test/ \nhas been found in your hotlist.\n\nAdd the duplicate URL?");
-
+    // The stored URL itself is asked about in the store contract's table.
     // A comma in a stored description shifts the fields.
     state.Bookmark_URL = " pepper";
     services.dialogs.answers = {Answer::Yes};
     EXPECT_FALSE(stores::Duplicate_Mosaic_URL(context, state));
-    EXPECT_EQ(services.dialogs.shown.size(), 2u);
+    EXPECT_EQ(services.dialogs.shown.size(), 1u);
     for (const std::string url : {"http://one.test/", "http://spice.test/", "http://rem.test/", "http://REAL.test/"}) {
         state.Bookmark_URL = url;
         EXPECT_FALSE(stores::Duplicate_Mosaic_URL(context, state)) << url;
     }
-    EXPECT_EQ(services.dialogs.shown.size(), 2u);
-}
-
-TEST_F(Mosaic_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
-    const std::string path = services.dir.File("hotlist.ini");
-    const auto& procedures = stores::Mosaic_Procedures;
-    ASSERT_EQ(procedures.Create_New(context, path, ""), 0);
-    Select(path, "Top Level");
-    procedures.Add_Folder(context, state, "Work");
-    state.Current_Section = "Work";
-    procedures.Add_Folder(context, state, "Deep");
-    for (const auto& [folder, title] :
-         {std::pair{"Deep", "Wiki"}, std::pair{"Top Level", "Search"}, std::pair{"Work", "Mail"}}) {
-        state.Current_Section = folder;
-        Save(title, std::string("http://") + title + ".test/");
-        ASSERT_FALSE(state.Write_Failed);
-    }
-    stores::Folder_List folders;
-    procedures.Read_Folders(context, state, folders);
-    EXPECT_EQ(Folder_Texts(folders), (std::vector<std::string>{"Top Level", "Work", "Deep"}));
-    EXPECT_EQ(Contents(),
-              new_file + Lines({"Item0=MENU,UserMenu1", "Item1=Search,http://Search.test/," + Stamp, "", "[UserMenu1]",
-                                "Menu_Name=Work", "Item0=MENU,UserMenu2", "Item1=Mail,http://Mail.test/," + Stamp, "",
-                                "[UserMenu2]", "Menu_Name=Deep", "Item0=Wiki,http://Wiki.test/," + Stamp}));
+    EXPECT_EQ(services.dialogs.shown.size(), 1u);
 }
 
 }  // namespace

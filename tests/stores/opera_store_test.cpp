@@ -4,7 +4,6 @@
 #include "stores/opera.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
-#include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
 #include "tests/support/real_fixtures.h"
 #include "tests/support/refusal_checks.h"
@@ -12,7 +11,6 @@
 namespace {
 
 using platform::Answer;
-using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 
 std::string Bookmark(const std::string& description, const std::string& url) { return description + "\r\n1\r\n" + url; }
@@ -243,29 +241,22 @@ TEST_F(Opera_Store, BlankLinesAfterTheCountedFoldersStayLastAndOtherTextIsRefuse
     Expect_Invalid([&] { Write("News\r\n0", " "); }, "line 6 follows the last counted folder");
 }
 
-TEST_F(Opera_Store, DuplicateQuestionNamesTheStoredLineAndItsItem) {
+// The question about an item's second line is in the store contract's table.
+TEST_F(Opera_Store, DuplicateIsFoundWithSpacesAroundItAndComparedExactly) {
     Use("hot.adr", Lines({"Opera Hot List Version 1.0", "0", "1", "", "2", "Grep", "1", "  http://grep.test/  ", "Make",
                           "2", "http://make.test/", "http://mirror.test/"}));
-    state.Bookmark_URL = "http://mirror.test/";
-    services.dialogs.answers = {Answer::No};
-    EXPECT_TRUE(stores::Duplicate_Opera_URL(context, state));
-    ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(
-        services.dialogs.shown[0],
-        "Bookmark \nhttp://mirror.test/ Make\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
-
     // Stored with spaces around it, still found; Yes lets the save go on.
     state.Bookmark_URL = "http://grep.test/";
     services.dialogs.answers = {Answer::Yes};
     EXPECT_FALSE(stores::Duplicate_Opera_URL(context, state));
-    EXPECT_EQ(services.dialogs.shown.size(), 2u);
+    EXPECT_EQ(services.dialogs.shown.size(), 1u);
 
     // Exact comparison: letter case matters, and a name is not a URL.
     for (const std::string url : {"http://GREP.test/", "Grep"}) {
         state.Bookmark_URL = url;
         EXPECT_FALSE(stores::Duplicate_Opera_URL(context, state));
     }
-    EXPECT_EQ(services.dialogs.shown.size(), 2u);
+    EXPECT_EQ(services.dialogs.shown.size(), 1u);
 }
 
 TEST_F(Opera_Store, RealVersionTwoHotListsAreRefusedAndNeverRewritten) {
@@ -285,45 +276,6 @@ TEST_F(Opera_Store, RealVersionTwoHotListsAreRefusedAndNeverRewritten) {
         Expect_Invalid([&] { Folders(); }, "Opera Hotlist version 2.0");
         Expect_Invalid([&] { stores::Duplicate_Opera_URL(context, state); }, "Opera Hotlist version 2.0");
     }
-}
-
-TEST_F(Opera_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
-    const std::string path = services.dir.File("hot.adr");
-    ASSERT_EQ(stores::Opera_Procedures.Create_New(context, path, ""), 0);
-    Select(path, "Top level of listing");
-    const auto& procedures = stores::Opera_Procedures;
-    procedures.Add_Folder(context, state, "Work");
-    procedures.Add_Folder(context, state, "Home");
-    for (const auto& [folder, title] : {std::pair{"Home", "Garden"}, std::pair{"Work", "Wiki"},
-                                        std::pair{"Top level of listing", "Search"}, std::pair{"Home", "Recipes"}}) {
-        state.Current_Section = folder;
-        procedures.Write_Entry(context, state, Bookmark(title, std::string("http://") + title + ".test/"));
-        ASSERT_FALSE(state.Write_Failed);
-    }
-    stores::Folder_List folders;
-    procedures.Read_Folders(context, state, folders);
-    EXPECT_EQ(Folder_Texts(folders), (std::vector<std::string>{"Top level of listing", "Work", "Home"}));
-    EXPECT_EQ(Contents(), Lines({"Opera Hot List Version 1.0",
-                                 "0",
-                                 "3",
-                                 "",
-                                 "1",
-                                 "Search",
-                                 "1",
-                                 "http://Search.test/",
-                                 "Work",
-                                 "1",
-                                 "Wiki",
-                                 "1",
-                                 "http://Wiki.test/",
-                                 "Home",
-                                 "2",
-                                 "Garden",
-                                 "1",
-                                 "http://Garden.test/",
-                                 "Recipes",
-                                 "1",
-                                 "http://Recipes.test/"}));
 }
 
 }  // namespace

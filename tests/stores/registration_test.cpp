@@ -85,7 +85,13 @@ TEST_F(Registering, MissingFileIsCreatedFromItsFormatsTemplate) {
     EXPECT_EQ(created.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n", 0), 0u);
     EXPECT_NE(created.find("<title>new bookmarks.htm</title>"), std::string::npos);
     EXPECT_EQ(Rows(), (std::vector<Row>{{path, "Top Level of Listing", "Netscape"}}));
-    EXPECT_EQ(List(), (Entries{{"File 0", path}, {"Section 0", "Top Level of Listing"}, {"Format 0", "Netscape"}}));
+    // Registering chooses the file: it is stored as the current one in the same write.
+    EXPECT_EQ(List(), (Entries{{"File 0", path},
+                               {"Section 0", "Top Level of Listing"},
+                               {"Format 0", "Netscape"},
+                               {"Current Bookmark File", path},
+                               {"Current Bookmark Section", "Top Level of Listing"},
+                               {"Current Bookmark Format", "Netscape"}}));
     EXPECT_TRUE(services.dialogs.shown.empty());
 }
 
@@ -358,7 +364,7 @@ TEST_F(Registering, AFileThatCannotBeReadOrSavedIsRefused) {
     EXPECT_TRUE(List().empty());
 }
 
-TEST_F(Registering, FirstWSFTPFileIsRememberedForFTPSelection) {
+TEST_F(Registering, TheFirstFTPSiteFileIsTheOneFTPURLsSwitchTo) {
     const std::string first = services.dir.File("WS_FTP.INI");
     const std::string second = services.dir.File("other.ini");
     Write_Bytes(first, "[_config_]\r\n");
@@ -368,9 +374,14 @@ TEST_F(Registering, FirstWSFTPFileIsRememberedForFTPSelection) {
     EXPECT_EQ(files.FTP_File(), first);
     EXPECT_EQ(Rows(), (std::vector<Row>{{first, "At end of file", "WS_FTP"}, {second, "At end of file", "WS_FTP"}}));
 
-    // Unregistering a WS_FTP file forgets the remembered one.
+    // The rule is the list's: the first site file still registered, whatever was removed.
     ASSERT_TRUE(files.Remove(store, 1));
+    EXPECT_EQ(files.FTP_File(), first);
+    ASSERT_TRUE(files.Remove(store, 0));
     EXPECT_EQ(files.FTP_File(), "");
+    ASSERT_EQ(Register(second, "WS_FTP"), Registration::Added);
+    files.Load(settings::Stored_Files(store));  // as the next start reads the list
+    EXPECT_EQ(files.FTP_File(), second);
 }
 
 TEST_F(Registering, FTPExplorerProfilesOnceOnly) {
@@ -435,6 +446,8 @@ TEST_F(Registering, RemovingTheMiddleRowRenumbersTheRest) {
     store.Set("Bookmark List", "Current Bookmark File", services.dir.File("b.htm"));
     ASSERT_TRUE(files.Remove(store, 1));
     EXPECT_EQ(List(), (Entries{{"Current Bookmark File", services.dir.File("b.htm")},
+                               {"Current Bookmark Section", "Top Level of Listing"},
+                               {"Current Bookmark Format", "Netscape"},
                                {"Section 0", "Top Level of Listing"},
                                {"File 0", services.dir.File("a.htm")},
                                {"Format 0", "Netscape"},
@@ -448,7 +461,9 @@ TEST_F(Registering, RemovingTheMiddleRowRenumbersTheRest) {
 
     ASSERT_TRUE(files.Remove(store, 0));
     ASSERT_TRUE(files.Remove(store, 0));
-    EXPECT_EQ(List(), (Entries{{"Current Bookmark File", services.dir.File("b.htm")}}));
+    EXPECT_EQ(List(), (Entries{{"Current Bookmark File", services.dir.File("b.htm")},
+                               {"Current Bookmark Section", "Top Level of Listing"},
+                               {"Current Bookmark Format", "Netscape"}}));
 }
 
 // Another copy of the program (the command line, a second window) registers

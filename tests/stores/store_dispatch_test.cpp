@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/run_error.h"
-#include "stores/file_helpers.h"
+#include "stores/file_access.h"
+#include "stores/trim_nulls.h"
 #include "stores/formats.h"
 #include "stores/netscape.h"
 #include "stores/store_procedures.h"

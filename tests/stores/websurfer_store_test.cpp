@@ -2,13 +2,11 @@
 
 #include "stores/store_procedures.h"
 #include "stores/websurfer.h"
-#include "tests/stores/duplicate_question.h"
 #include "tests/stores/text_store_fixture.h"
 
 namespace {
 
 using platform::Answer;
-using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 
 const std::string Pad = "        ";
@@ -121,44 +119,17 @@ TEST_F(Websurfer_Store, NewFolderInAMissingFileTellsWhichWay) {
 
 TEST_F(Websurfer_Store, DuplicateIsFoundInAnySectionComparingExactly) {
     Use("hotlist.hot", sample + Lines({Pad + "\"Only three\",\"http://three.test/", Pad + "\"Blank\",\" \""}));
-    services.dialogs.answers = {Answer::No};
-    state.Bookmark_URL = "http://daily.test/";
-    EXPECT_TRUE(stores::Duplicate_Websurfer_URL(context, state));
-    ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(
-        services.dialogs.shown[0],
-        "Bookmark \nhttp://daily.test/ Daily\nhas been found in your hotlist.\n\nAdd the duplicate URL?");
-
+    // The question about a URL of a sub-section is in the store contract's table;
+    // one of the root section is found as well.
     services.dialogs.answers = {Answer::Yes};
     state.Bookmark_URL = "http://home.test/";
     EXPECT_FALSE(stores::Duplicate_Websurfer_URL(context, state));
+    EXPECT_EQ(services.dialogs.shown.size(), 1u);
     for (const std::string url : {"http://DAILY.test/", "http://three.test/", " ", "News"}) {
         state.Bookmark_URL = url;
         EXPECT_FALSE(stores::Duplicate_Websurfer_URL(context, state)) << url;
     }
-    EXPECT_EQ(services.dialogs.shown.size(), 2u);
-}
-
-TEST_F(Websurfer_Store, FileBuiltFromNothingHoldsExactlyWhatWasAdded) {
-    const std::string path = services.dir.File("hotlist.hot");
-    const auto& procedures = stores::Websurfer_Procedures;
-    ASSERT_EQ(procedures.Create_New(context, path, ""), 0);
-    Select(path, "Sections");
-    procedures.Add_Folder(context, state, "Work");
-    procedures.Add_Folder(context, state, "Home");
-    for (const auto& [folder, title] : {std::pair{"Work", "Wiki"}, std::pair{"Sections", "Search"},
-                                        std::pair{"Home", "Garden"}, std::pair{"Work", "Mail"}}) {
-        state.Current_Section = folder;
-        procedures.Write_Entry(context, state, Entry(title, std::string("http://") + title + ".test/"));
-        ASSERT_FALSE(state.Write_Failed);
-    }
-    stores::Folder_List folders;
-    procedures.Read_Folders(context, state, folders);
-    EXPECT_EQ(Folder_Texts(folders), (std::vector<std::string>{"Sections", "Work", "Home"}));
-    EXPECT_EQ(Contents(), Lines({"[\"Sections\"]", Pad + "<\"Work\">", Pad + "<\"Home\">",
-                                 Pad + Entry("Search", "http://Search.test/"), " ", "[\"Work\"]",
-                                 Pad + Entry("Wiki", "http://Wiki.test/"), Pad + Entry("Mail", "http://Mail.test/"),
-                                 " ", "[\"Home\"]", Pad + Entry("Garden", "http://Garden.test/")}));
+    EXPECT_EQ(services.dialogs.shown.size(), 1u);
 }
 
 }  // namespace

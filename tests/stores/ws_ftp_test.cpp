@@ -8,7 +8,7 @@
 
 #include "stores/formats.h"
 #include "stores/store_dispatch.h"
-#include "tests/stores/duplicate_question.h"
+#include "tests/stores/ws_ftp_sites.h"
 #include "tests/support/real_fixtures.h"
 #include "tests/support/store_services.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 using platform::Answer;
 using test_support::Exists;
-using test_support::Expect_Duplicate_Question;
 using test_support::Read_Bytes;
 using test_support::Store_Services;
 using test_support::Write_Bytes;
@@ -47,17 +46,7 @@ TEST(Decode_for_WS_FTP, SplitsURLsIntoHostDirectoryAndProfile) {
     }
 }
 
-const std::string Small_Site_File =
-    "[_config_]\r\n"
-    "SESSION=old site\r\n"
-    "VIEWER=notepad\r\n"
-    "[old site]\r\n"
-    "HOST=old.example.com\r\n"
-    "COMMENT=kept as it is\r\n"
-    "DIR=/old\r\n"
-    "; a comment line\r\n"
-    "[other]\r\n"
-    "HOST=other.example.com\r\n";
+const std::string& Small_Site_File = test_support::WS_FTP_Small_Site_File;
 
 struct WS_FTP_Site : ::testing::Test {
     WS_FTP_Site() {
@@ -193,20 +182,6 @@ TEST_F(WS_FTP_Site, ProfileNameThatCannotNameASectionIsRefused) {
     stores::Write_URL_to_WS_FTP(context, state);
     EXPECT_TRUE(state.Write_Failed);
     EXPECT_EQ(Read_Bytes(path), Small_Site_File);
-}
-
-TEST_F(WS_FTP_Site, DuplicateQuestionNamesTheStoredSite) {
-    state.FTP_Profile_Name = " old site ";
-    services.dialogs.answers = {Answer::No};
-    EXPECT_TRUE(stores::Duplicate_WS_FTP(context, state));
-    ASSERT_EQ(services.dialogs.shown.size(), 1u);
-    Expect_Duplicate_Question(
-        services.dialogs.shown[0],
-        "A duplicate WS_FTP site\r\n\r\nProfile Name : old site\r\nHost Name    : old.example.com\r\n"
-        "Remote Dir    : /old\r\n\r\nalready exists. Overwrite the WS_FTP site?");
-
-    services.dialogs.answers = {Answer::Yes};
-    EXPECT_FALSE(stores::Duplicate_WS_FTP(context, state));
 }
 
 TEST_F(WS_FTP_Site, DuplicateWithoutDirLeavesOutTheRemoteDirLine) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <ctime>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,26 @@ public:
                 if (core::Equal_Ignoring_Case(wanted, name)) return true;
         return false;
     }
-    std::vector<std::string> running;
+    std::string Host_Name() const override { return host; }
+    bool Alive(long pid) const override { return live.count(pid) != 0; }
+    std::optional<double> Started(long pid) const override {
+        const auto found = live.find(pid);
+        return found == live.end() ? std::nullopt : found->second;
+    }
+    std::vector<std::string> Open_Files_Under(const std::string& prefix) const override {
+        std::vector<std::string> under;
+        for (const auto& file : open_files)
+            if (file.rfind(prefix, 0) == 0) under.push_back(file);
+        return under;
+    }
+
+    std::vector<std::string> running;  // the programs' file names
+    std::string host = "test-host";
+    // A process a browser's lock may name: it started as the services were made.
+    static constexpr long Browser_Pid = 4242;
+    // The live processes of this computer, each with when it started (nothing: cannot be told).
+    std::map<long, std::optional<double>> live{{Browser_Pid, static_cast<double>(std::time(nullptr))}};
+    std::vector<std::string> open_files;  // held open by some process
 };
 
 // Everything a store operation needs, with scripted dialogs and a temporary

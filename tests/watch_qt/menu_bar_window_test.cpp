@@ -1,4 +1,4 @@
-#include "watch/menu_bar_window.h"
+#include "watch/qt/menu_bar_window.h"
 
 #include <QScreen>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "watch/tray_icon.h"
+#include "watch/qt/tray_icon.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,0 +1,2 @@
+#include "core/text.h"
+#include "settings/options.h"

@@ -1,0 +1,2 @@
+// The interfaces are headers only.
+int Clock_Now() { return 0; }

@@ -1,0 +1,2 @@
+#include "platform/dialogs.h"
+#include "platform/qt/qt_strings.h"

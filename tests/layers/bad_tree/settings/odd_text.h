@@ -1,0 +1,2 @@
+const char* text = "a;b[c";
+#include "capture/url_search.h"
