@@ -15,13 +15,31 @@ After_Save After_Save_Action(const settings::Options& options, bool multi_pane_v
     return After_Save::Stay;
 }
 
-std::string Saved_Message(const stores::Bookmark_State& state, const std::string& filed_into) {
-    std::string message = "Saved";
-    const std::string folder = core::Trim_Blanks(state.Current_Section);
-    if (!folder.empty()) message += " in " + folder;
-    message += " of " + core::File_Name_Of(state.Current_File);
+namespace {
+
+std::string Where_It_Went(const stores::Bookmark_State& state, const std::string& folder_path) {
+    std::string where;
+    const std::string folder = core::Trim_Blanks(folder_path.empty() ? state.Current_Section : folder_path);
+    if (!folder.empty()) where += " in " + folder;
+    return where + " of " + core::File_Name_Of(state.Current_File);
+}
+
+}  // namespace
+
+std::string Saved_Message(const stores::Bookmark_State& state, const std::string& folder_path,
+                          const std::string& filed_into) {
+    std::string message = "Saved" + Where_It_Went(state, folder_path);
     if (!filed_into.empty()) message += ": " + filed_into;
     return message;
+}
+
+std::string Folder_Added_Message(const stores::Bookmark_State& state, const std::string& folder_path,
+                                 const std::string& name) {
+    return "Folder " + core::Trim_Blanks(name) + " added" + Where_It_Went(state, folder_path);
+}
+
+std::string Separator_Added_Message(const stores::Bookmark_State& state, const std::string& folder_path) {
+    return "Separator added" + Where_It_Went(state, folder_path);
 }
 
 }  // namespace app

@@ -115,9 +115,15 @@ enum class After_Save { Stay, Exit, Minimise, Minimise_To_Menu_Bar, Minimise_To_
 // menu bar before the tray; nothing applies while the multiple-URL pane shows.
 After_Save After_Save_Action(const settings::Options& options, bool multi_pane_visible);
 
-// What the status bar says for a few seconds after a save: where the bookmark
-// went ("Saved in Linux of bookmarks.html"), and how, when it went straight
+// What the status bar says for a few seconds after a save, a new folder or a
+// separator: what was done and where, by the chosen folder's path
+// (Listed_Folder_Path; its name when that is empty) and the file's name:
+// "Saved in Reading › Linux of bookmarks.html", and how, when it went straight
 // into a running browser ("...: filed into the running Firefox").
-std::string Saved_Message(const stores::Bookmark_State& state, const std::string& filed_into);
+std::string Saved_Message(const stores::Bookmark_State& state, const std::string& folder_path,
+                          const std::string& filed_into);
+std::string Folder_Added_Message(const stores::Bookmark_State& state, const std::string& folder_path,
+                                 const std::string& name);
+std::string Separator_Added_Message(const stores::Bookmark_State& state, const std::string& folder_path);
 
 }  // namespace app

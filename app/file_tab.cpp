@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/text.h"
+#include "stores/browser_profiles.h"
 #include "stores/formats.h"
 
 namespace app {
@@ -9,7 +10,7 @@ namespace app {
 namespace {
 
 // The file to register for a format that lives in a file, or nothing when the user cancelled.
-std::optional<std::string> Ask_For_File(Program& program, platform::Pickers& pickers, const std::string& dialog_start,
+std::optional<std::string> Ask_For_File(const Program& program, platform::Pickers& pickers, const std::string& dialog_start,
                                         const stores::Format_Row& row) {
     platform::Open_File_Request request;
     request.title = std::string(row.dialog.title);
@@ -19,6 +20,12 @@ std::optional<std::string> Ask_For_File(Program& program, platform::Pickers& pic
     request.proposed_name = std::string(row.dialog.proposed_name);
     request.must_exist = row.dialog.must_exist;
     request.start_folder = dialog_start;
+    // A browser's file is looked for where that browser keeps its default profile.
+    for (const auto& found : stores::Find_Browser_Profiles(program.Browser_Folders()))
+        if (found.Format == row.identifier) {
+            request.start_folder = core::Folder_Of(found.File);
+            break;
+        }
     if (core::Is_No_Value(request.start_folder) && !core::Is_No_Value(program.state.Current_File))
         request.start_folder = core::Folder_Of(program.state.Current_File);
     return pickers.Open_File(request);

@@ -17,6 +17,7 @@
 #include "settings/settings_store.h"
 #include "settings/file_list.h"
 #include "settings/option_settings.h"
+#include "stores/browser_profiles.h"
 #include "stores/bookmark_state.h"
 #include "stores/registered_files.h"
 #include "stores/store_context.h"
@@ -34,6 +35,8 @@ struct Program {
     // The start-up load of the registered files and first-run discovery: after
     // it the running-Netscape check and the 16-bit hotlist route know their files.
     void Find_Bookmark_Files();
+    // Where today's browsers keep their profiles for this user.
+    stores::User_Folders Browser_Folders() const;
 
     platform::Dialogs& dialogs;
     core::Error_Reporter& reporter;

@@ -13,6 +13,8 @@ inline constexpr const char* Entry_Amended =
 inline constexpr const char* No_Tray =
     "This desktop has no notification area, so Markstow stays in the task bar when minimised.";
 inline constexpr const char* Loading = "Loading ....";
+// How long the status bar says what was just saved or added, and where.
+inline constexpr int Status_Message_Ms = 6000;
 inline constexpr const char* Select_Format = "Select Bookmark file format";
 inline constexpr const char* Select_Local_Dir = "Select Local Dir.";
 inline constexpr const char* New_Popup_Prefix = "Enter new URL Prefix for Popup";

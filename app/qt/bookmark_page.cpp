@@ -13,6 +13,7 @@
 
 #include "app/bookmark_entry.h"
 #include "app/qt/busy_pointer.h"
+#include "app/qt/folder_finder.h"
 #include "app/qt/run_slot.h"
 #include "app/window_messages.h"
 #include "app/window_settings.h"
@@ -31,8 +32,6 @@ namespace {
 using platform::qt::To_QString;
 using platform::qt::To_Std;
 
-// How long the status bar says where a save went.
-constexpr int Saved_Message_Ms = 6000;
 
 }  // namespace
 
@@ -207,12 +206,12 @@ void Bookmark_Page::Save_URL_0_Click() {
         Focus_Entry(outcome.Focus == Entry_Box::Text4_0 ? static_cast<QWidget*>(c.Text4_0) : c.Text1_0);
         return;
     }
-    const QString saved = To_QString(Saved_Message(program.state, outcome.Filed_Into));
+    const QString saved = To_QString(Saved_Message(program.state, Chosen_Folder_Path(*c.Combo2_0), outcome.Filed_Into));
     Restore_File_Before_FTP();
     Clear_URL_0_Click();
     Run_Slot(program, [&] { Write_Geometry(program.store, calls_.Window_Place()); });
     Focus_Entry(c.Text1_0);
-    c.StatusBar1->showMessage(saved, Saved_Message_Ms);
+    c.StatusBar1->showMessage(saved, messages::Status_Message_Ms);
     calls_.Saved(After_Save_Action(program.options, context_.window.Multi_Pane_Visible));
 }
 

@@ -8,7 +8,9 @@
 #include <QStringListModel>
 
 #include "app/bookmark_entry.h"
+#include "app/file_label.h"
 #include "app/qt/busy_pointer.h"
+#include "app/qt/folder_finder.h"
 #include "app/qt/run_slot.h"
 #include "app/window_messages.h"
 #include "app/window_start.h"
@@ -48,20 +50,25 @@ void File_Chooser::Connect(QObject* owner, int tab) {
     case Bookmark_Tab:
         QObject::connect(c.Combo1_0, qOverload<int>(&QComboBox::activated), owner, [this] { Combo1_0_Click(); });
         QObject::connect(c.Combo2_0, qOverload<int>(&QComboBox::activated), owner, choose_folder);
+        new Folder_Finder(c.Combo2_0, choose_folder);
         break;
     case File_Tab: QObject::connect(c.Combo1_1, qOverload<int>(&QComboBox::activated), owner, choose_file); break;
     case Folder_Tab:
         QObject::connect(c.Combo1_2, qOverload<int>(&QComboBox::activated), owner, choose_file);
         QObject::connect(c.Combo2_2, qOverload<int>(&QComboBox::activated), owner, choose_folder);
+        new Folder_Finder(c.Combo2_2, choose_folder);
         break;
     default: break;
     }
 }
 
 void File_Chooser::List_Files() {
-    QStringList paths;
-    for (const auto& row : context_.program.files) paths << To_QString(row.File);
-    Set_Items(context_.c.Combo1_0, paths);
+    // The list follows the registered files, row for row, shown as the user knows them.
+    QStringList labels;
+    for (const auto& row : context_.program.files) labels << To_QString(Registered_File_Label(row.File, row.Format));
+    const int current = context_.c.Combo1_0->currentIndex();
+    Set_Items(context_.c.Combo1_0, labels);
+    if (current >= 0 && current < labels.size()) Select_Quietly(context_.c.Combo1_0, current);
 }
 
 void File_Chooser::Mirror() {
@@ -87,7 +94,8 @@ void File_Chooser::Combo1_0_Click() {
         const int index = Selected_File();
         Select_Quietly(c.Combo1_1, index);
         Select_Quietly(c.Combo1_2, index);
-        program.state.Current_File = To_Std(c.Combo1_0->currentText());
+        const bool listed = index >= 0 && static_cast<std::size_t>(index) < program.files.size();
+        program.state.Current_File = listed ? program.files[static_cast<std::size_t>(index)].File : std::string();
         Set_Items(c.Combo2_0, {});
         if (!core::Is_No_Value(program.state.Current_File) && index >= 0) {
             File_Choice choice;
@@ -148,7 +156,7 @@ void File_Chooser::Remove_File(std::size_t index) {
     Program& program = context_.program;
     Controls& c = context_.c;
     if (!Run_Slot(program, [&] { program.files.Remove(program.store, index); })) return;
-    c.Combo1_0->model()->removeRow(static_cast<int>(index));
+    List_Files();
     if (c.Combo1_0->count() > 0) {
         Select_File(0);
     } else {
@@ -159,11 +167,8 @@ void File_Chooser::Remove_File(std::size_t index) {
 }
 
 void File_Chooser::Add_Listed() {
-    QStringListModel* list = context_.c.File_List;
-    const int row = list->rowCount();
-    list->insertRow(row);
-    list->setData(list->index(row), To_QString(context_.program.files.back().File));
-    Select_File(static_cast<std::size_t>(row));
+    List_Files();
+    Select_File(context_.program.files.size() - 1);
 }
 
 void File_Chooser::Force_Format(const std::string& new_file) {

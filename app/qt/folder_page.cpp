@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "app/bookmark_entry.h"
+#include "app/window_messages.h"
 #include "app/qt/busy_pointer.h"
+#include "app/qt/folder_finder.h"
 #include "app/qt/run_slot.h"
 #include "core/trap.h"
 #include "platform/qt/qt_strings.h"
@@ -61,8 +64,11 @@ void Folder_Page::Add_Header_0_Click() {
         }
         if (!added) program.state.Write_Failed = true;
         if (program.state.Write_Failed) return;
+        const std::string done = Folder_Added_Message(program.state, Chosen_Folder_Path(*context_.c.Combo2_2),
+                                                      To_Std(context_.c.Text2_1->text()));
         calls_.Folder_Added();
         context_.c.Text2_1->clear();
+        context_.c.StatusBar1->showMessage(To_QString(done), messages::Status_Message_Ms);
     });
 }
 
@@ -70,10 +76,14 @@ void Folder_Page::Add_Seperator_0_Click() {
     Program& program = context_.program;
     core::Trap(program.reporter, "Add_Separator_0_Click", [&] {
         Busy_Pointer busy;
-        Run_Slot(program, [&] {
+        const bool added = Run_Slot(program, [&] {
             auto context = program.Store_Context();
             stores::Add_Separator(context, program.state);
         });
+        if (added && !program.state.Write_Failed)
+            context_.c.StatusBar1->showMessage(
+                To_QString(Separator_Added_Message(program.state, Chosen_Folder_Path(*context_.c.Combo2_2))),
+                messages::Status_Message_Ms);
     });
 }
 

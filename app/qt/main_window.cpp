@@ -15,6 +15,7 @@
 
 #include "app/qt/about_box.h"
 #include "app/qt/bookmark_page.h"
+#include "app/qt/control_tips.h"
 #include "app/qt/file_page.h"
 #include "app/qt/folder_page.h"
 #include "app/qt/main_window_keys.h"
@@ -45,6 +46,7 @@ Main_Window::Main_Window(Program& program, Window_Services services)
                    (Minimum_Window_Body + menuBar()->sizeHint().height() * twips_per_pixel_) / twips_per_pixel_);
     Make_Pages();
     Connect_Handlers();
+    Apply_Control_Tips(*this);  // the tabs built later get theirs when they are built
 }
 
 // The pages go before the controls they hold pointers to.
@@ -69,6 +71,7 @@ void Main_Window::Make_Pages() {
         new Bookmark_Page(this, context, pane_->Pane(),
                           {[this](const std::string& file) { Force_Format(file); }, [this] { return Window_Twips(); },
                            [this](After_Save action) { After_Saving(action); }});
+    pane_->Pane().On_URL_Double_Click([this] { bookmark_->Reparse_URL_0_Click(); });
     file_ = new File_Page(
         this, context,
         {[this](std::size_t index) { chooser_->Remove_File(index); }, [this] { chooser_->Add_Listed(); }});
@@ -130,6 +133,7 @@ void Main_Window::Ensure_Tab(int tab) {
     chooser_->Mirror();
     if (c_.Label2_1) c_.Label2_1->setText(QStringLiteral(" "));
     chooser_->Connect(this, tab);
+    Apply_Control_Tips(*c_.Pages[static_cast<std::size_t>(tab)]);
     switch (tab) {
     case File_Tab: file_->Connect(); break;
     case Folder_Tab: folder_->Connect(); break;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -240,8 +241,34 @@ std::string Multi_Pane::Grab_Selection() {
     return To_Std(selected);
 }
 
+bool Multi_Pane::Select_Painted_URL_At(const QPoint& at) {
+    const QTextCursor place = c_.Box->cursorForPosition(at);
+    const int position = place.position();
+    // A painted URL is a run of its own format: underlined, as nothing else in the pane is.
+    for (auto fragment = place.block().begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment run = fragment.fragment();
+        if (position < run.position() || position >= run.position() + run.length()) continue;
+        if (!run.charFormat().fontUnderline()) return false;
+        QTextCursor url(c_.Box->document());
+        url.setPosition(run.position());
+        url.setPosition(run.position() + run.length(), QTextCursor::KeepAnchor);
+        c_.Box->setTextCursor(url);
+        return true;
+    }
+    return false;
+}
+
 bool Multi_Pane::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::MouseButtonDblClick: {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton && grab_ && watched == c_.Box->viewport() &&
+            Select_Painted_URL_At(click->position().toPoint())) {
+            grab_();
+            return true;
+        }
+        break;
+    }
     case QEvent::MouseButtonPress: {
         user_edit_ = true;
         const auto* press = static_cast<QMouseEvent*>(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <QTextCharFormat>
 #include <cstddef>
 #include <string>
@@ -44,6 +45,10 @@ public:
     // pane stays busy afterwards, so no later change repaints over the marks.
     std::string Grab_Selection();
 
+    // A double click on a painted URL selects it and calls `grab`, as
+    // selecting it and Grab Multi would.
+    void On_URL_Double_Click(std::function<void()> grab) { grab_ = std::move(grab); }
+
     bool Busy() const { return busy_; }
     bool User_Edit() const { return user_edit_; }
     // Stretches painted by the last Recolour.
@@ -60,6 +65,7 @@ private:
     QTextCharFormat Multi_Format() const;
     QTextCharFormat URL_Format() const;
     QTextCharFormat Used_Format() const;
+    bool Select_Painted_URL_At(const QPoint& at);
 
     Multi_Pane_Controls c_;
     const settings::Display_Preferences& display_;
@@ -67,6 +73,7 @@ private:
     bool busy_ = false;       // the program is changing the pane: changes are not repainted
     bool user_edit_ = false;  // a click or key in the pane since its last change
     std::size_t painted_ = 0;
+    std::function<void()> grab_;
 };
 
 }  // namespace app
