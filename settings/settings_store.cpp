@@ -65,6 +65,16 @@ core::Ini_Text::Entries Settings_Store::Section(std::string_view section) const 
 
 std::vector<std::string> Settings_Store::Section_Names() const { return text_.Section_Names(); }
 
+void Settings_Store::Drop_Uncommitted() noexcept {
+    if (!dirty_) return;
+    dirty_ = false;
+    try {
+        Reload_If_Changed();  // what was not committed is not kept
+    } catch (...) {
+        // The file could not be read again: the store keeps what it had.
+    }
+}
+
 void Settings_Store::Change(bool changed) {
     if (changed) dirty_ = true;
 }
@@ -122,14 +132,7 @@ Settings_Store::Batch::Batch(Settings_Store& store) : store_(store) {
 
 Settings_Store::Batch::~Batch() {
     if (ended_) return;
-    if (store_.batch_depth_ == 1 && store_.dirty_ && !store_.trying_) {
-        store_.dirty_ = false;
-        try {
-            store_.Reload_If_Changed();  // what was not committed is not kept
-        } catch (...) {
-            // The file could not be read again: the store keeps what it had.
-        }
-    }
+    if (store_.batch_depth_ == 1 && !store_.trying_) store_.Drop_Uncommitted();
     End();
 }
 
@@ -155,14 +158,7 @@ Settings_Store::Action::Action(Settings_Store& store) : store_(store) { ++store_
 
 Settings_Store::Action::~Action() {
     if (ended_) return;
-    if (store_.action_holds_ && store_.batch_depth_ == 1 && store_.dirty_) {
-        store_.dirty_ = false;
-        try {
-            store_.Reload_If_Changed();  // what was not committed is not kept
-        } catch (...) {
-            // The file could not be read again: the store keeps what it had.
-        }
-    }
+    if (store_.action_holds_ && store_.batch_depth_ == 1) store_.Drop_Uncommitted();
     End();
 }
 

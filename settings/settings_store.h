@@ -105,6 +105,7 @@ private:
     void Save();
     void Reload();
     void Reload_If_Changed();  // reads only when the file is not the one last read or written
+    void Drop_Uncommitted() noexcept;
 
     std::string path_;
     core::Ini_Text text_;
