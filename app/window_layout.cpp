@@ -29,9 +29,49 @@ constexpr int Full_Frame = 7000;
 
 int Not_Negative(int value) { return std::max(0, value); }
 
-void Place_Bookmark_Frame(const Rect& frame, int x, Layout_Result& result) {
-    const int b = Button_Width(frame.width);
-    const int w = b;
+// The captions of the buttons whose caption follows their width.
+struct Chosen_Captions {
+    std::string multiple, clean_up, reparse;
+};
+
+// The label column and the button column of a Bookmark frame.
+struct Columns {
+    int label = 0;
+    int button = 0;
+};
+
+// Narrower buttons get shorter captions; the wide captions name the view.
+Chosen_Captions Choose_Captions(int b, bool two_pane) {
+    struct Captions {
+        int below;
+        const char* multiple;
+        const char* clean_up;
+        const char* reparse;
+    };
+    static const Captions narrow[] = {
+        {775, "Sin&gle", "CleanU&p", "&Grab"},
+        {853, "Sin&gle", "Clean U&p", "&Grab"},
+        {960, "Sin&gle", "Clean U&p", "&Grab Multi"},
+        {1150, "Sin&gle URL", "Clean U&p", "&Grab Multi"},
+    };
+    for (const Captions& row : narrow)
+        if (b < row.below) return {row.multiple, row.clean_up, row.reparse};
+    return {two_pane ? "Sin&gle URL" : "&Multiple URL", "Clean U&p URL", two_pane ? "&Grab Multi" : "&Grab Clipboard"};
+}
+
+// The rule's width for both columns, widened to what the labels and captions need.
+Columns Bookmark_Columns(int frame_width, const Text_Room& room, const Chosen_Captions& chosen) {
+    const int b = Button_Width(frame_width);
+    Columns columns{std::max(b, room.Label_Column), std::max(b, room.Fixed_Buttons)};
+    if (room.Button)
+        for (const std::string* caption : {&chosen.multiple, &chosen.clean_up, &chosen.reparse})
+            columns.button = std::max(columns.button, room.Button(*caption));
+    return columns;
+}
+
+void Place_Bookmark_Frame(const Rect& frame, int x, const Columns& columns, Layout_Result& result) {
+    const int b = columns.button;
+    const int w = columns.label;
     const int f = x + w + 50;
     const int button_left = x + frame.width - 300 - b;
     const int combo_width = Not_Negative(x + frame.width - 300 - f);
@@ -63,34 +103,20 @@ void Place_Bookmark_Frame(const Rect& frame, int x, Layout_Result& result) {
     places["Label5_0"] = {label5_left, Browse_Top, Not_Negative(frame.width - 100 - label5_left), Text_Height};
 }
 
-// Narrower buttons get shorter captions; the wide captions name the view.
-void Choose_Captions(int b, bool two_pane, Layout_Result& result) {
-    struct Captions {
-        int below;
-        const char* multiple;
-        const char* clean_up;
-        const char* reparse;
-    };
-    static const Captions narrow[] = {
-        {775, "Sin&gle", "CleanU&p", "&Grab"},
-        {853, "Sin&gle", "Clean U&p", "&Grab"},
-        {960, "Sin&gle", "Clean U&p", "&Grab Multi"},
-        {1150, "Sin&gle URL", "Clean U&p", "&Grab Multi"},
-    };
-    for (const Captions& row : narrow) {
-        if (b < row.below) {
-            result.Multiple_URL_0 = row.multiple;
-            result.Clean_Up_URL = row.clean_up;
-            result.Reparse_URL_0 = row.reparse;
-            return;
-        }
-    }
-    result.Clean_Up_URL = "Clean U&p URL";
-    result.Multiple_URL_0 = two_pane ? "Sin&gle URL" : "&Multiple URL";
-    result.Reparse_URL_0 = two_pane ? "&Grab Multi" : "&Grab Clipboard";
-}
-
 }  // namespace
+
+int Entry_Minimum(const Text_Room& room) {
+    // A wider frame may choose longer captions, so widen until the columns fit.
+    int width = std::max(Entry_Frame_Minimum, room.Entry_Title);
+    for (int pass = 0; pass < 50; ++pass) {
+        const Columns columns = Bookmark_Columns(width, room, Choose_Captions(Button_Width(width), true));
+        // The label column starts as far inside the frame as the buttons end short of 300.
+        const int need = columns.label + 50 + Entry_Text_Minimum + 100 + columns.button + 300;
+        if (need <= width) break;
+        width = need;
+    }
+    return width;
+}
 
 int Button_Width(int frame_width) {
     if (frame_width >= Full_Frame) return Full_Column;
@@ -125,8 +151,11 @@ Layout_Result Resize_Windows(const Layout_Input& input) {
     result.Places["Frame1_0"] = entry;
     result.Places["Frame2_0"] = pane;
 
-    Place_Bookmark_Frame(entry, client.left + 50, result);
-    Choose_Captions(Button_Width(entry.width), input.Two_Pane, result);
+    const Chosen_Captions captions = Choose_Captions(Button_Width(entry.width), input.Two_Pane);
+    Place_Bookmark_Frame(entry, client.left + 50, Bookmark_Columns(entry.width, input.Room, captions), result);
+    result.Multiple_URL_0 = captions.multiple;
+    result.Clean_Up_URL = captions.clean_up;
+    result.Reparse_URL_0 = captions.reparse;
 
     const int box_width = pane.width - 200;
     result.Places["RichTextBox1"] = {100, 370, Not_Negative(box_width), Not_Negative(pane.height - 470)};
@@ -202,10 +231,10 @@ void Divide_Entry_Region(Divide& divide, const Rect& frame1_0, int window_width,
     divide.New_Divide(frame1_0.left, frame1_0.top, window_width - 240, frame1_0.bottom(), true, wh);
 }
 
-bool Keep_Entry_Minimum(Divide& divide, int window_width) {
+bool Keep_Entry_Minimum(Divide& divide, int window_width, int minimum) {
     const Rect entry = divide.First();
-    if (entry.width >= Entry_Frame_Minimum) return false;
-    Divide_Entry_Region(divide, entry, window_width, Entry_Frame_Minimum);
+    if (entry.width >= minimum) return false;
+    Divide_Entry_Region(divide, entry, window_width, minimum);
     return true;
 }
 
@@ -230,7 +259,7 @@ Two_Pane_Layout Resize_Two_Pane(Layout_Input input, Divide& divide) {
     // A first pass finds the entry frame's corner and bottom for the new size.
     const Layout_Result placed = Resize_Windows(input);
     Divide_Entry_Region(divide, placed.At("Frame1_0"), placed.Window_Width, input.Frame1_0_Width);
-    Keep_Entry_Minimum(divide, placed.Window_Width);
+    Keep_Entry_Minimum(divide, placed.Window_Width, Entry_Minimum(input.Room));
     input.Window_Width = placed.Window_Width;
     input.Window_Height = placed.Window_Height;
     input.Frame1_0_Width = divide.First().width;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -35,6 +36,16 @@ struct Layout_Metrics {
     int Client_Bottom = 0;
 };
 
+// What the captions need with the desktop's font and scale, in twips, as the
+// window measures them. Left empty, the twip rules alone place the controls;
+// given, the rules stay the minimum and a column grows to fit its captions.
+struct Text_Room {
+    std::function<int(const std::string&)> Button;  // a push button's width for a caption
+    int Fixed_Buttons = 0;                          // the widest caption the layout does not choose
+    int Label_Column = 0;                           // the Bookmark frame's widest label
+    int Entry_Title = 0;                            // the Bookmark frame's title
+};
+
 struct Layout_Input {
     int Window_Width = 0;  // twips
     int Window_Height = 0;
@@ -42,6 +53,7 @@ struct Layout_Input {
     bool Two_Pane = false;   // the multiple-URL pane is on
     int Frame1_0_Width = 0;  // two-pane view: as the splitter left it
     Rect Frame2_0;           // two-pane: as the splitter placed it; one-pane: only its width is kept
+    Text_Room Room;
 };
 
 // What the window does with the multiple-URL box after a layout.
@@ -66,6 +78,11 @@ struct Layout_Result {
 constexpr int Minimum_Window_Width = 8000;
 constexpr int Minimum_Window_Body = 5000;  // plus the menu bar's height
 constexpr int Entry_Frame_Minimum = 3800;  // Frame1_0 in the two-pane view
+constexpr int Entry_Text_Minimum = 1000;   // the entry column left between labels and buttons
+
+// The entry frame's minimum in the two-pane view: Entry_Frame_Minimum, or wider
+// when the measured labels and button captions need it.
+int Entry_Minimum(const Text_Room& room);
 
 // Lays out every control of the main window for its current size.
 Layout_Result Resize_Windows(const Layout_Input& input);
@@ -125,7 +142,7 @@ void Divide_Entry_Region(Divide& divide, const Rect& frame1_0, int window_width,
 
 // After a drag or a resize: an entry frame (the first pane) narrower than the
 // minimum is re-divided at the minimum. Returns true when it was.
-bool Keep_Entry_Minimum(Divide& divide, int window_width);
+bool Keep_Entry_Minimum(Divide& divide, int window_width, int minimum = Entry_Frame_Minimum);
 
 // Entering the two-pane view: the region the entry frame and the pane share is
 // divided so that the entry frame takes `percent` of the usable width (0 or

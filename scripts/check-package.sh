@@ -20,7 +20,8 @@ dpkg-deb -x "$package" "$root"
 [ ! -x "$root/usr/bin/markstow" ] || "$root/usr/bin/markstow" --version
 for file in usr/share/man/man1/markstow-cli.1.gz usr/share/bash-completion/completions/markstow-cli \
   usr/share/zsh/vendor-completions/_markstow-cli usr/share/fish/vendor_completions.d/markstow-cli.fish \
-  usr/share/doc/markstow/manual.html usr/share/doc/markstow/copyright usr/share/doc/markstow/changelog.gz; do
+  usr/share/doc/markstow/manual.html usr/share/doc/markstow/main-window.png usr/share/doc/markstow/copyright \
+  usr/share/doc/markstow/changelog.gz; do
   [ -f "$root/$file" ] || { echo "missing from the package: /$file"; exit 1; }
 done
 if [ -x "$root/usr/bin/markstow" ]; then

@@ -17,7 +17,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
   fonts-dejavu-core
   # The desktop test: a real X server, a window manager, a notification area, and
   # the tools that drive the window, fill the clipboard and read window states.
-  xvfb openbox trayer xdotool xclip x11-utils
+  xvfb openbox trayer xdotool xclip x11-utils imagemagick
   # The manual pages and shell completions are made from the programs' help by a script.
   python3
   # The package: dpkg-shlibdeps finds its dependencies; lintian and appstreamcli check it.

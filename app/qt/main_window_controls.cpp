@@ -49,6 +49,15 @@ QPushButton* Make_Button(QWidget* parent, const char* name, const char* caption)
     return button;
 }
 
+// A chooser of files or folders: its list may hold a long path, which must not
+// make the window's minimum as wide as that path.
+QComboBox* Make_Chooser(QWidget* parent, const char* name) {
+    auto* combo = Make<QComboBox>(parent, name);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
+    return combo;
+}
+
 QString Indexed(const char* name, int index) { return QString::fromLatin1(name) + '_' + QString::number(index); }
 
 // The frame a tab shows, on the tab strip's page.
@@ -60,8 +69,8 @@ void Build_Bookmark_Tab(Controls& c) {
     QWidget* page = c.Pages[0];
     c.Frame1_0 = Make_Frame(page, "Frame1_0", "");
     QWidget* f = c.Frame1_0;
-    c.Combo1_0 = Make<QComboBox>(f, "Combo1_0");
-    c.Combo2_0 = Make<QComboBox>(f, "Combo2_0");
+    c.Combo1_0 = Make_Chooser(f, "Combo1_0");
+    c.Combo2_0 = Make_Chooser(f, "Combo2_0");
     c.Text1_0 = Make<QLineEdit>(f, "Text1_0");
     c.Text2_0 = Make<QLineEdit>(f, "Text2_0");
     c.Text3_0 = Make<QLineEdit>(f, "Text3_0");
@@ -98,10 +107,11 @@ void Build_Bookmark_Tab(Controls& c) {
 void Build_File_Tab(Controls& c) {
     c.Frame1_1 = Make_Frame(c.Pages[1], "Frame1_1", "Select alternate bookmark files");
     QWidget* f = c.Frame1_1;
-    c.Combo1_1 = Make<QComboBox>(f, "Combo1_1");
+    c.Combo1_1 = Make_Chooser(f, "Combo1_1");
     c.Label1_1 = Make_Label(f, "Label1_1", "&Bookmark File", c.Combo1_1);
     c.Remove_File_1 = Make_Button(f, "Remove_File_1", "&Remove File");
     c.Label2_1 = Make_Label(f, "Label2_1", "");
+    c.Label2_1->setWordWrap(true);  // a file's whole path and what became of it
     c.Frame2 = Make<QGroupBox>(f, "Frame2", QStringLiteral("Add Bookmark File "));
     auto* options = new QGridLayout(c.Frame2);
     const int count = static_cast<int>(c.Option1_1.size());
@@ -112,8 +122,9 @@ void Build_File_Tab(Controls& c) {
     }
     c.Add_File_1 = Make_Button(c.Frame2, "Add_File_1", "&Add File");
     c.Label3_1 = Make_Label(c.Frame2, "Label3_1", "");
-    const int below = (count + 1) / 2;  // the row after the last format
-    options->addWidget(c.Add_File_1, below, 0);
+    c.Label3_1->setWordWrap(true);
+    const int below = (count + 1) / 2;                          // the row after the last format
+    options->addWidget(c.Add_File_1, below, 0, Qt::AlignLeft);  // its own width, not the column's
     options->addWidget(c.Label3_1, below, 1);
 
     // For a browser's own bookmarks: the bridge that files into the browser while it runs.
@@ -136,8 +147,8 @@ void Build_File_Tab(Controls& c) {
 void Build_Folder_Tab(Controls& c) {
     c.Frame1_2 = Make_Frame(c.Pages[2], "Frame1_2", "");
     QWidget* f = c.Frame1_2;
-    c.Combo1_2 = Make<QComboBox>(f, "Combo1_2");
-    c.Combo2_2 = Make<QComboBox>(f, "Combo2_2");
+    c.Combo1_2 = Make_Chooser(f, "Combo1_2");
+    c.Combo2_2 = Make_Chooser(f, "Combo2_2");
     c.Text2_1 = Make<QLineEdit>(f, "Text2_1");
     c.Label2_2 = Make_Label(f, "Label2_2", "&Bookmark File", c.Combo1_2);
     c.Label3_2 = Make_Label(f, "Label3_2", "F&older ", c.Combo2_2);
@@ -247,6 +258,7 @@ void Build_Popup_Tab(Controls& c) {
     grid->addWidget(c.Label5_4, 7, 0, 1, 3);
     grid->addWidget(c.Text2_4, 7, 3);
     grid->addWidget(c.Label6_4, 8, 0, 1, 4);
+    grid->setRowStretch(5, 1);  // a taller window lengthens the lists, not the gaps between rows
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 }

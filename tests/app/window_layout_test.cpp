@@ -362,3 +362,85 @@ TEST(Divide, EnteringTheTwoPaneViewGivesTheEntryFrameItsShare) {
         EXPECT_EQ(divide.Second().right(), 11760);
     }
 }
+
+namespace {
+
+// Captions measured as 100 twips a character (the '&' not counted), labels 2000 wide.
+app::Text_Room Wide_Text() {
+    app::Text_Room room;
+    room.Button = [](const std::string& caption) {
+        const std::size_t shown = caption.size() - (caption.find('&') != std::string::npos ? 1 : 0);
+        return 100 * static_cast<int>(shown);
+    };
+    room.Fixed_Buttons = 600;
+    room.Label_Column = 2000;
+    return room;
+}
+
+}  // namespace
+
+TEST(Resize_Windows, MeasuredTextWidensTheColumnsAndTheRulesStayTheMinimum) {
+    struct Case {
+        const char* what;
+        int label_column, fixed_buttons, want_label, want_button;
+    };
+    // One pane, frame 8600 wide: the rule gives both columns 1350.
+    const Case cases[] = {
+        {"text narrower than the rule", 900, 700, 1350, 1350},
+        {"a wide label", 2000, 700, 2000, 1350},
+        {"a wide fixed caption", 900, 1600, 1350, 1600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layout_Input input = One_Pane(9000, 7000);
+        input.Room.Label_Column = c.label_column;
+        input.Room.Fixed_Buttons = c.fixed_buttons;
+        const app::Layout_Result r = app::Resize_Windows(input);
+        EXPECT_EQ(r.At("Label1_0").width, c.want_label);
+        EXPECT_EQ(r.At("Label6_0").width, c.want_label);
+        EXPECT_EQ(r.At("Combo1_0").left, 155 + c.want_label + 50);
+        EXPECT_EQ(r.At("Text1_0").left, 155 + c.want_label + 50);
+        for (const char* button : {"Save_URL_0", "Reparse_URL_0", "Multiple_URL_0"}) {
+            EXPECT_EQ(r.At(button).width, c.want_button) << button;
+            EXPECT_EQ(r.At(button).right(), 155 + 8600 - 300) << button;
+        }
+        EXPECT_EQ(r.At("Text1_0").right(), r.At("Save_URL_0").left - 100);
+        EXPECT_EQ(r.At("Combo1_0").right(), 155 + 8600 - 300);
+    }
+}
+
+TEST(Resize_Windows, AButtonIsAsWideAsItsChosenCaption) {
+    Layout_Input input = One_Pane(9000, 7000);
+    input.Room = Wide_Text();
+    const app::Layout_Result r = app::Resize_Windows(input);
+    ASSERT_EQ(r.Reparse_URL_0, "&Grab Clipboard");  // 14 characters shown
+    EXPECT_EQ(r.At("Reparse_URL_0").width, 1400);
+    EXPECT_EQ(r.At("Save_URL_0").width, 1400) << "one column for all six";
+    EXPECT_EQ(r.At("Label2_0").width, 2000);
+}
+
+TEST(Divide, TheEntryMinimumMakesRoomForTheMeasuredColumns) {
+    EXPECT_EQ(app::Entry_Minimum(app::Text_Room{}), app::Entry_Frame_Minimum) << "the rules alone";
+    app::Text_Room narrow;
+    narrow.Label_Column = 500;
+    narrow.Fixed_Buttons = 500;
+    EXPECT_EQ(app::Entry_Minimum(narrow), app::Entry_Frame_Minimum) << "text that fits the rule's columns";
+    app::Text_Room titled = narrow;
+    titled.Entry_Title = 6000;
+    EXPECT_EQ(app::Entry_Minimum(titled), 6000) << "a frame title wider than the columns need";
+
+    const app::Text_Room wide = Wide_Text();
+    const int minimum = app::Entry_Minimum(wide);
+    // Labels 2000, 50, the entry column, 100, the buttons, 300.
+    app::Divide divide;
+    Layout_Input input = Two_Pane(2000);
+    input.Room = wide;
+    const auto resized = app::Resize_Two_Pane(input, divide);
+    const app::Layout_Result& r = resized.Layout;
+    EXPECT_EQ(r.At("Frame1_0").width, minimum);
+    EXPECT_GE(minimum, 2000 + 50 + app::Entry_Text_Minimum + 100 + r.At("Save_URL_0").width + 300);
+    EXPECT_GE(r.At("Text1_0").width, app::Entry_Text_Minimum);
+    for (const char* button : {"Reparse_URL_0", "Clean_Up_URL", "Multiple_URL_0"})
+        EXPECT_GE(r.At(button).width, 100 * 5) << button;
+    EXPECT_GE(r.At("Save_URL_0").width, wide.Button(r.Clean_Up_URL)) << "the widest chosen caption";
+}

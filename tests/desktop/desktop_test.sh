@@ -25,18 +25,11 @@ grep -q '<!DOCTYPE NETSCAPE-Bookmark-file-1>' "$bookmarks" || fail "$bookmarks i
 url=https://example.org/desktop-test.html
 text="Read $url now"
 step "putting \"$text\" on the clipboard"
-printf '%s' "$text" | xclip -quiet -selection clipboard > "$work/xclip.log" 2>&1 &
-started+=($!)
-clipboard_holds() { [ "$(xclip -o -selection clipboard)" = "$text" ]; }
-wait_for 10 clipboard_holds || fail "the clipboard does not hold the text after 10 s"
+put_on_clipboard "$text"
 
 step "starting markstow"
-"$markstow" > "$work/markstow.log" 2>&1 &
-first_pid=$!
-started+=("$first_pid")
-window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$first_pid" --name '^Markstow$' | head -n 1) ||
-  true
-[ -n "$window" ] || fail "no visible window named \"Markstow\" within 20 s"
+start_markstow
+first_pid=$pid
 kill -0 "$first_pid" 2> /dev/null || fail "markstow ended after showing its window"
 
 is_active() { [ "$(xdotool getactivewindow)" = "$window" ]; }

@@ -120,6 +120,25 @@ start_display() {
   wait_for 20 managed || fail "openbox did not take over the screen within 20 s"
 }
 
+# Puts `text` on the clipboard, held there by an xclip the session ends, and
+# waits until another program reads it back.
+put_on_clipboard() {
+  clip_text=$1
+  printf '%s' "$clip_text" | xclip -quiet -selection clipboard > "$work/xclip.log" 2>&1 &
+  started+=($!)
+  clipboard_holds() { [ "$(xclip -o -selection clipboard)" = "$clip_text" ]; }
+  wait_for 10 clipboard_holds || fail "the clipboard does not hold \"$clip_text\" after 10 s"
+}
+
+# Starts the program; sets `pid` and `window`, its main window's id.
+start_markstow() {
+  "$markstow" > "$work/markstow.log" 2>&1 &
+  pid=$!
+  started+=("$pid")
+  window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Markstow$' | head -n 1) || true
+  [ -n "$window" ] || fail "no visible window named \"Markstow\" within 20 s"
+}
+
 # Map states of a window by id.
 viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 unmapped() { xwininfo -id "$1" | grep -q 'Map State: IsUnMapped'; }

@@ -3,9 +3,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -13,6 +15,9 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFormat>
+#include <QUrl>
+#include <QVariant>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -39,6 +44,34 @@ std::multimap<QString, QTextBlock> Anchors_Of(const QTextDocument& document) {
     return anchors;
 }
 
+qsizetype Count(const QRegularExpression& pattern, const QString& text) {
+    qsizetype count = 0;
+    for (auto it = pattern.globalMatch(text); it.hasNext(); it.next()) ++count;
+    return count;
+}
+
+// A name in the program's resources, in the folder of the manual.
+QString Beside_The_Manual(const QString& name) {
+    return QFileInfo(platform::qt::Manual_Resource()).path() + QLatin1Char('/') + name;
+}
+
+// The pictures the manual shows, each checked to be one the program carries: a
+// bare file name, so it resolves beside the manual (in the resources, and where
+// the manual is installed) and never to a scheme, another folder or the network.
+QStringList Pictures_Of(const QString& html) {
+    const QRegularExpression image(QStringLiteral("<img\\b[^>]*\\bsrc=\"([^\"]*)\""),
+                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression bare_name(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]*\\.png$"));
+    QStringList pictures;
+    for (auto it = image.globalMatch(html); it.hasNext();) {
+        const QString source = it.next().captured(1);
+        EXPECT_TRUE(bare_name.match(source).hasMatch()) << "a picture from outside: " << source.toStdString();
+        EXPECT_TRUE(QFile::exists(Beside_The_Manual(source))) << "not in the resources: " << source.toStdString();
+        pictures << source;
+    }
+    return pictures;
+}
+
 TEST(Help_Browser, The_Manual_Has_One_Topic_For_Every_Help_Context) {
     const QString html = Manual_Text();
     ASSERT_FALSE(html.isEmpty()) << "the manual is not compiled in";
@@ -62,7 +95,41 @@ TEST(Help_Browser, Every_Link_Inside_The_Manual_Leads_Somewhere_And_Nothing_Is_F
     }
     EXPECT_GT(links, 20) << "the contents should link to the topics";
     EXPECT_FALSE(html.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
-    EXPECT_FALSE(html.contains(QStringLiteral("src="), Qt::CaseInsensitive));
+    // The only thing the manual loads is a picture the program carries beside it:
+    // every source is an image's, and each names a resource (Pictures_Of checks it).
+    const QRegularExpression any_source(QStringLiteral("\\bsrc\\s*="), QRegularExpression::CaseInsensitiveOption);
+    EXPECT_EQ(Count(any_source, html), Pictures_Of(html).size()) << "a src= that is not a picture's";
+    // Nor is anything loaded by the other ways a page can: style sheets and backgrounds.
+    for (const char* loader : {"<link", "url(", "@import", "background=", "<object", "<embed", "<iframe"})
+        EXPECT_FALSE(html.contains(QLatin1String(loader), Qt::CaseInsensitive)) << loader;
+}
+
+TEST(Help_Browser, The_Manual_Shows_Its_Pictures_From_The_Program_s_Resources) {
+    const QString html = Manual_Text();
+    const QStringList pictures = Pictures_Of(html);
+    ASSERT_TRUE(pictures.contains(QStringLiteral("main-window.png"))) << "the main window's picture";
+
+    Help_Browser help;
+    help.Show_Contents();
+    QTextDocument* document = help.Browser()->document();
+    QStringList shown;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFormat format = it.fragment().charFormat(); format.isImageFormat())
+                shown << format.toImageFormat().name();
+    EXPECT_EQ(shown, pictures);
+    for (const QString& name : pictures) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage carried(Beside_The_Manual(name));
+        ASSERT_FALSE(carried.isNull()) << "not in the program's resources beside the manual";
+        // What the help window drew: the document loads it through the browser, relative to the manual.
+        const QVariant loaded = document->resource(QTextDocument::ImageResource, QUrl(name));
+        QImage image = loaded.value<QImage>();
+        if (image.isNull()) image = loaded.value<QPixmap>().toImage();
+        ASSERT_FALSE(image.isNull()) << "the help window did not load it";
+        EXPECT_EQ(image.size(), carried.size());
+        EXPECT_GT(carried.width(), 100) << "a placeholder, not a picture of a window";
+    }
 }
 
 TEST(Help_Browser, The_Window_Is_Made_When_First_Needed_And_Closed_By_Hiding) {
