@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "stores/registered_files.h"
 #include "app/program.h"
 #include "app/save_flow.h"
 #include "app/window_state.h"
 #include "capture/clipboard_decode.h"
+#include "stores/registered_files.h"
 
 namespace app {
 

@@ -16,8 +16,9 @@ struct Control_Tip {
 inline constexpr std::array Control_Tips{
     // The Bookmark tab.
     Control_Tip{"Combo1_0", "The bookmark file the bookmark goes into. Choosing one lists its folders."},
-    Control_Tip{"Combo2_0", "The folder inside that file. Sub-folders are indented under their parent; "
-                            "type part of a name to find a folder."},
+    Control_Tip{"Combo2_0",
+                "The folder inside that file. Sub-folders are indented under their parent; "
+                "type part of a name to find a folder."},
     Control_Tip{"Text1_0", "The address of the bookmark. An address that was repaired is shown in another colour."},
     Control_Tip{"Text2_0", "WS_FTP: the local folder that downloads from this site go to."},
     Control_Tip{"Text3_0", "The bookmark's title, kept apart from its longer description."},

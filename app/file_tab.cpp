@@ -10,8 +10,8 @@ namespace app {
 namespace {
 
 // The file to register for a format that lives in a file, or nothing when the user cancelled.
-std::optional<std::string> Ask_For_File(const Program& program, platform::Pickers& pickers, const std::string& dialog_start,
-                                        const stores::Format_Row& row) {
+std::optional<std::string> Ask_For_File(const Program& program, platform::Pickers& pickers,
+                                        const std::string& dialog_start, const stores::Format_Row& row) {
     platform::Open_File_Request request;
     request.title = std::string(row.dialog.title);
     request.filter = std::string(row.dialog.filter);

@@ -35,14 +35,10 @@ void Program::Find_Bookmark_Files() {
         windows_dir,
         [&](std::string& path, std::string& folder) { stores::Find_Netscape_Files_32(context, path, folder); },
         [&] { return stores::Find_Internet_Explorer_16_File(ini_files, windows_dir); },
-        [&] {
-            return stores::Find_Browser_Profiles(Browser_Folders());
-        }};
+        [&] { return stores::Find_Browser_Profiles(Browser_Folders()); }};
     stores::Find_Bookmark_Files(context, store, sources, files, state);
 }
 
-stores::User_Folders Program::Browser_Folders() const {
-    return {paths.Home(), paths.Config_Home(), paths.Data_Home()};
-}
+stores::User_Folders Program::Browser_Folders() const { return {paths.Home(), paths.Config_Home(), paths.Data_Home()}; }
 
 }  // namespace app

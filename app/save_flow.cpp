@@ -1,6 +1,5 @@
 #include "app/save_flow.h"
 
-#include "stores/registered_files.h"
 #include "capture/url_validate.h"
 #include "core/run_error.h"
 #include "core/text.h"
@@ -8,6 +7,7 @@
 #include "stores/file_failure.h"
 #include "stores/formats.h"
 #include "stores/ie_favorites.h"
+#include "stores/registered_files.h"
 #include "stores/store_dispatch.h"
 
 namespace app {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/text.h"
-#include "settings/setting_keys.h"
 #include "settings/file_list.h"
 #include "settings/option_settings.h"
+#include "settings/setting_keys.h"
 #include "stores/formats.h"
 #include "stores/store_dispatch.h"
 

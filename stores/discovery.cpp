@@ -8,9 +8,9 @@
 #include "platform/help.h"
 #include "settings/setting_keys.h"
 #include "stores/file_access.h"
-#include "stores/trim_nulls.h"
 #include "stores/formats.h"
 #include "stores/ie_favorites.h"
+#include "stores/trim_nulls.h"
 
 namespace stores {
 namespace {

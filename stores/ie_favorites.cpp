@@ -16,10 +16,10 @@
 #include "settings/registry_access.h"
 #include "stores/date_text.h"
 #include "stores/file_access.h"
-#include "stores/trim_nulls.h"
 #include "stores/formats.h"
 #include "stores/store_procedures.h"
 #include "stores/store_refusals.h"
+#include "stores/trim_nulls.h"
 
 namespace stores {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_store.h"
 #include "settings/file_list.h"
+#include "settings/settings_store.h"
 #include "stores/bookmark_state.h"
 
 namespace stores {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings_store.h"
 #include "settings/file_list.h"
+#include "settings/settings_store.h"
 #include "stores/registered_files.h"
 #include "stores/store_context.h"
 

@@ -32,7 +32,6 @@ namespace {
 using platform::qt::To_QString;
 using platform::qt::To_Std;
 
-
 }  // namespace
 
 Bookmark_Page::Bookmark_Page(QObject* parent, Page_Context context, Multi_Pane& pane, Calls calls)

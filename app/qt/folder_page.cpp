@@ -8,10 +8,10 @@
 #include <QStatusBar>
 
 #include "app/bookmark_entry.h"
-#include "app/window_messages.h"
 #include "app/qt/busy_pointer.h"
 #include "app/qt/folder_finder.h"
 #include "app/qt/run_slot.h"
+#include "app/window_messages.h"
 #include "core/trap.h"
 #include "platform/qt/qt_strings.h"
 #include "stores/formats.h"

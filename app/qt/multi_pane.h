@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <QTextCharFormat>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "capture/resource_tables.h"

@@ -7,8 +7,8 @@
 namespace {
 
 const std::vector<std::string> Listed{
-    "Top Level of Listing", "Reading", "     Linux", "          Kernel", "     Café Crème",
-    "News",                 "     Été", "Straße",
+    "Top Level of Listing", "Reading", "     Linux", "          Kernel",
+    "     Café Crème",      "News",    "     Été",   "Straße",
 };
 
 TEST(Folder_Paths, APathNamesTheFoldersAboveAndTheFolder) {
@@ -28,17 +28,10 @@ TEST(Folder_Paths, SearchIgnoresCaseAndAccents) {
         std::vector<std::size_t> found;
     };
     const Case cases[] = {
-        {"linux", {2}},
-        {"LIN", {2}},
-        {"cafe", {4}},
-        {"CAFÉ", {4}},
-        {"creme", {4}},
-        {"ete", {6}},
-        {"e\xCC\x81t", {6}},  // typed decomposed: e and a combining acute
-        {"strasse", {7}},
-        {"re", {1, 4}},  // "Reading", "Crème"
-        {"nothing here", {}},
-        {"  kernel ", {3}},
+        {"linux", {2}},       {"LIN", {2}},       {"cafe", {4}},       {"CAFÉ", {4}},
+        {"creme", {4}},       {"ete", {6}},       {"e\xCC\x81t", {6}},  // typed decomposed: e and a combining acute
+        {"strasse", {7}},     {"re", {1, 4}},                           // "Reading", "Crème"
+        {"nothing here", {}}, {"  kernel ", {3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -52,10 +45,12 @@ TEST(Folder_Paths, SearchIgnoresCaseAndAccents) {
 
 TEST(Folder_Paths, FoldingKeepsWhatIsNotALatinAccent) {
     EXPECT_EQ(app::Folded_For_Search("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"),
-              "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0");  // Cyrillic stays as written
-    EXPECT_EQ(app::Folded_For_Search("\xC3\x97 \xC3\xB7"), "\xC3\x97 \xC3\xB7");   // × and ÷ are no letters
-    EXPECT_EQ(app::Folded_For_Search("a\xC3"), "a\xC3");  // a sequence cut short stays a byte
-    EXPECT_EQ(app::Folded_For_Search("\xC5\x92uvre \xC5\x81\xC3\xB3" "d\xC5\xBA"), "oeuvre lodz");
+              "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0");                // Cyrillic stays as written
+    EXPECT_EQ(app::Folded_For_Search("\xC3\x97 \xC3\xB7"), "\xC3\x97 \xC3\xB7");  // × and ÷ are no letters
+    EXPECT_EQ(app::Folded_For_Search("a\xC3"), "a\xC3");                          // a sequence cut short stays a byte
+    EXPECT_EQ(app::Folded_For_Search("\xC5\x92uvre \xC5\x81\xC3\xB3"
+                                     "d\xC5\xBA"),
+              "oeuvre lodz");
 }
 
 // Typing in the list of a large file stays instant: every key searches again.

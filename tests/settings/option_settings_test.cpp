@@ -1,5 +1,5 @@
-#include "settings/file_list.h"
 #include "settings/option_settings.h"
+#include "settings/file_list.h"
 
 #include <gtest/gtest.h>
 

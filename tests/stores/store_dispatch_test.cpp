@@ -8,10 +8,10 @@
 
 #include "core/run_error.h"
 #include "stores/file_access.h"
-#include "stores/trim_nulls.h"
 #include "stores/formats.h"
 #include "stores/netscape.h"
 #include "stores/store_procedures.h"
+#include "stores/trim_nulls.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/store_services.h"
 
