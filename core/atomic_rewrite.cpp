@@ -137,10 +137,10 @@ bool File_Stamp::operator==(const File_Stamp& other) const {
            modified_ns == other.modified_ns && changed_ns == other.changed_ns;
 }
 
-File_Stamp Stamp_Of(const std::string& path) {
+namespace {
+
+File_Stamp Stamp_From(const struct stat& st) {
     File_Stamp stamp;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
@@ -148,6 +148,18 @@ File_Stamp Stamp_Of(const std::string& path) {
     stamp.modified_ns = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     stamp.changed_ns = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
     return stamp;
+}
+
+}  // namespace
+
+File_Stamp Stamp_Of(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? Stamp_From(st) : File_Stamp{};
+}
+
+File_Stamp Stamp_Of_Open(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? Stamp_From(st) : File_Stamp{};
 }
 
 Atomic_Rewrite::Atomic_Rewrite(const std::string& target, File_Kind kind)

@@ -36,6 +36,8 @@ struct File_Stamp {
     bool operator!=(const File_Stamp& other) const { return !(*this == other); }
 };
 File_Stamp Stamp_Of(const std::string& path);
+// The stamp of a file already open: the version read through `fd`.
+File_Stamp Stamp_Of_Open(int fd);
 
 // Replaces a file whole, holding the folder's File_Lock from construction on:
 // the new contents go to a temporary file of its own beside it, created

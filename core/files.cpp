@@ -134,6 +134,26 @@ std::optional<std::string> Read_Loop(const std::string& path, std::size_t limit,
 
 }  // namespace
 
+Kept_Open::~Kept_Open() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Kept_Open& Kept_Open::operator=(Kept_Open&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+std::string Read_Rest(int fd, const std::string& path) {
+    std::string bytes;
+    char block[65536];
+    while (const std::size_t got = Read_Some(fd, block, sizeof block, path)) bytes.append(block, got);
+    return bytes;
+}
+
 std::size_t Read_Some(int fd, char* into, std::size_t room, const std::string& path) {
     for (;;) {
         const ssize_t got = ::read(fd, into, room);

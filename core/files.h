@@ -59,6 +59,26 @@ using Read_Progress = std::function<void(std::size_t done, std::size_t expected)
 std::optional<std::string> Read_File_In_Blocks(const std::string& path, std::size_t block,
                                                const Read_Progress& progress);
 
+// A file descriptor closed when it goes: while a file is kept open, its inode
+// number is not given to any other file.
+class Kept_Open {
+public:
+    Kept_Open() = default;
+    explicit Kept_Open(int fd) : fd_(fd) {}
+    ~Kept_Open();
+    Kept_Open(Kept_Open&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Kept_Open& operator=(Kept_Open&& other) noexcept;
+    Kept_Open(const Kept_Open&) = delete;
+    Kept_Open& operator=(const Kept_Open&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// The rest of an open file from where it stands; failures throw naming `path`.
+std::string Read_Rest(int fd, const std::string& path);
+
 // One read(2) into `into`: the bytes read, 0 at the end. An interrupted read
 // is tried again; a failure throws naming `path`.
 std::size_t Read_Some(int fd, char* into, std::size_t room, const std::string& path);

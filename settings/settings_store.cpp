@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include <cerrno>
+
 #include "core/atomic_rewrite.h"
 #include "core/files.h"
 #include "core/run_error.h"
@@ -10,9 +12,18 @@ namespace settings {
 Settings_Store::Settings_Store(std::string path) : path_(std::move(path)) { Reload(); }
 
 void Settings_Store::Reload() {
-    // Stamped before reading: a file replaced meanwhile then reads as changed next time.
-    on_disk_stamp_ = core::Stamp_Of(path_);
-    on_disk_ = core::Read_File_If_Exists(path_).value_or(std::string());
+    // The stamp and the bytes come from one open file, which is kept open:
+    // the next batch asks whether the path still names that very version.
+    core::Kept_Open file(core::Open_Regular_File(path_));
+    if (file.Fd() < 0) {
+        if (errno != ENOENT) throw core::Error_From_Errno(errno, path_);
+        on_disk_stamp_ = {};
+        on_disk_.clear();
+    } else {
+        on_disk_stamp_ = core::Stamp_Of_Open(file.Fd());
+        on_disk_ = core::Read_Rest(file.Fd(), path_);
+    }
+    on_disk_file_ = std::move(file);
     text_ = core::Ini_Text::Parse(on_disk_, "\n");
 }
 
@@ -92,7 +103,9 @@ void Settings_Store::Save() {
     if (bytes == on_disk_) return;
     core::Write_File_Atomically(path_, bytes, core::File_Kind::Own);
     on_disk_ = std::move(bytes);
-    on_disk_stamp_ = core::Stamp_Of(path_);  // under the lock: no other writer came between
+    // Under the lock no other writer came between: what the path names now is what was written.
+    on_disk_file_ = core::Kept_Open(core::Open_Regular_File(path_));
+    on_disk_stamp_ = on_disk_file_.Fd() >= 0 ? core::Stamp_Of_Open(on_disk_file_.Fd()) : core::File_Stamp{};
 }
 
 void Settings_Store::Update(const std::function<void()>& edit) {

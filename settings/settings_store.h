@@ -9,6 +9,7 @@
 
 #include "core/atomic_rewrite.h"
 #include "core/file_lock.h"
+#include "core/files.h"
 #include "core/ini_text.h"
 #include "settings/setting_keys.h"
 
@@ -110,7 +111,8 @@ private:
     std::string path_;
     core::Ini_Text text_;
     std::string on_disk_;                  // the file's bytes as last read or written
-    core::File_Stamp on_disk_stamp_;       // and which version of the file that was
+    core::File_Stamp on_disk_stamp_;       // and which version of the file that was,
+    core::Kept_Open on_disk_file_;         // kept open, so no other file can take its inode number
     std::optional<core::File_Lock> lock_;  // held while a batch is open
     int batch_depth_ = 0;
     int action_depth_ = 0;

@@ -94,8 +94,8 @@ TEST_F(Registering_Many, EachRegistrationReadsAndWritesTheSettingsAtMostOnce) {
         EXPECT_LE(watch.rewrites - rewrites, 1);
     }
     EXPECT_LE(watch.rewrites, static_cast<int>(stores::Format_Table.size()));
-    std::printf("registering %zu files: Markstow.ini opened %d times, replaced %d times\n", stores::Format_Table.size(),
-                watch.opens, watch.rewrites);
+    std::printf("registering %zu files: Markstow.ini opened %d times (read or kept open), replaced %d times\n",
+                stores::Format_Table.size(), watch.opens, watch.rewrites);
 }
 
 }  // namespace
