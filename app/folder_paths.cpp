@@ -1,7 +1,9 @@
 #include "app/folder_paths.h"
 
 #include <array>
+#include <cstdint>
 
+#include "core/encodings.h"
 #include "core/text.h"
 
 namespace app {
@@ -21,26 +23,6 @@ constexpr std::array<std::string_view, 0x180 - 0xC0> Latin_Bases{{
     "s", "s", "t",  "t", "t", "t", "t",  "t",  "u", "u", "u",  "u",  "u", "u", "u",  "u",  "u", "u", "u",  "u",
     "w", "w", "y",  "y", "y", "z", "z",  "z",  "z", "z", "z",  "s",
 }};
-
-constexpr char32_t Not_A_Character = 0xFFFFFFFF;
-
-// The code point starting at `at` and its length in bytes; a byte that does
-// not start a well-formed sequence is Not_A_Character, one byte long.
-char32_t Decode(std::string_view text, std::size_t at, std::size_t& length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(at);
-    length = 1;
-    if (first < 0x80) return first;
-    const std::size_t more = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-    if (more == 0 || at + more >= text.size()) return Not_A_Character;
-    char32_t point = first & (0x3F >> more);
-    for (std::size_t i = 1; i <= more; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return Not_A_Character;
-        point = (point << 6) | (byte(at + i) & 0x3F);
-    }
-    length = more + 1;
-    return point;
-}
 
 std::size_t Level_Of(const std::string& entry) {
     const std::size_t blanks = entry.find_first_not_of(' ');
@@ -72,8 +54,10 @@ std::string Folded_For_Search(std::string_view text) {
     std::string folded;
     folded.reserve(text.size());
     for (std::size_t at = 0, length = 0; at < text.size(); at += length) {
-        const char32_t point = Decode(text, at, length);
-        if (point == Not_A_Character) {
+        std::uint32_t point = 0;
+        length = core::Utf8_Sequence_At(text, at, core::Utf8_Rules::Strict, &point);
+        if (length == 0) {
+            length = 1;  // not a character: the byte stays as it is
             folded += text[at];
         } else if (point < 0x80) {
             folded += core::Lower_Ascii(static_cast<char>(point));
